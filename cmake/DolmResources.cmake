@@ -1,0 +1,70 @@
+# Embedded resources. Every resource is produced at build time from a readable source:
+#  - assets/resources/<name>.<ext>.txt  -> <name>.<ext> by dolm-resgen (numbers to little-endian words)
+#  - files listed in DOLM_GENERATED_RESOURCES by their own generators (tools/)
+#  - fonts committed as they are (assets/fonts)
+# JUCE's binary-data builder names each resource after its file name with '.' turned into '_'.
+
+set(DOLM_RESOURCE_DIR "${PROJECT_BINARY_DIR}/resources")
+file(MAKE_DIRECTORY "${DOLM_RESOURCE_DIR}")
+
+file(GLOB DOLM_RESOURCE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/resources/*.txt")
+set(DOLM_RESOURCE_FILES)
+foreach(src IN LISTS DOLM_RESOURCE_SOURCES)
+    get_filename_component(fname "${src}" NAME)
+    string(REGEX REPLACE "\\.txt$" "" outname "${fname}")
+    set(out "${DOLM_RESOURCE_DIR}/${outname}")
+    add_custom_command(OUTPUT "${out}"
+        COMMAND dolm-resgen "${src}" "${out}"
+        DEPENDS dolm-resgen "${src}"
+        COMMENT "Resource ${outname}"
+        VERBATIM)
+    list(APPEND DOLM_RESOURCE_FILES "${out}")
+endforeach()
+
+list(APPEND DOLM_RESOURCE_FILES
+    "${PROJECT_SOURCE_DIR}/assets/fonts/OverpassRegular.ttf"
+    "${PROJECT_SOURCE_DIR}/assets/fonts/OverpassSemiBold.ttf"
+    "${PROJECT_SOURCE_DIR}/assets/fonts/OverpassMonoSemiBold.ttf")
+
+# Generators in tools/ append their outputs (with the custom commands that make them) here.
+set(DOLM_GENERATED_RESOURCES "" CACHE INTERNAL "")
+
+# Room impulse responses, synthesised by tools/irgen.
+set(DOLM_ROOM_NAMES home_office bright_room large_room studio small_booth)
+set(DOLM_ROOM_FILES)
+foreach(room IN LISTS DOLM_ROOM_NAMES)
+    list(APPEND DOLM_ROOM_FILES "${DOLM_RESOURCE_DIR}/${room}.wav")
+endforeach()
+if(TARGET dolm-irgen)
+    add_custom_command(OUTPUT ${DOLM_ROOM_FILES}
+        COMMAND dolm-irgen "${DOLM_RESOURCE_DIR}"
+        DEPENDS dolm-irgen
+        COMMENT "Synthesising room impulse responses"
+        VERBATIM)
+    list(APPEND DOLM_RESOURCE_FILES ${DOLM_ROOM_FILES})
+endif()
+
+# Like juce_add_binary_data (same generator, same names and lookup), but the inputs may be produced
+# by the build itself, and the table is regenerated whenever one of them changes.
+function(dolm_add_binary_data target)
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/binarydata_${target}")
+    file(MAKE_DIRECTORY "${folder}")
+    list(LENGTH ARGN count)
+    set(outputs "${folder}/BinaryData.h")
+    foreach(index RANGE 1 ${count})
+        list(APPEND outputs "${folder}/BinaryData${index}.cpp")
+    endforeach()
+    string(REPLACE ";" "\n" listing "${ARGN}")
+    file(WRITE "${folder}/input_file_list" "${listing}\n")
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND juce::juceaide binarydata BinaryData BinaryData.h "${folder}" "${folder}/input_file_list"
+        DEPENDS ${ARGN} "${folder}/input_file_list"
+        COMMENT "Embedding ${count} resources"
+        VERBATIM)
+    add_library(${target} STATIC ${outputs})
+    target_include_directories(${target} INTERFACE "${folder}")
+    target_compile_definitions(${target} INTERFACE JUCE_TARGET_HAS_BINARY_DATA=1)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+endfunction()
+
+dolm_add_binary_data(dolm_binary_data ${DOLM_RESOURCE_FILES})

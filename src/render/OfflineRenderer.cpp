@@ -1,0 +1,183 @@
+#include "render/OfflineRenderer.h"
+
+#include "processor/BramorAudioProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace dolm
+{
+namespace
+{
+bool loadMidi (const juce::File& file, juce::MidiMessageSequence& events, juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "MIDI file not found: " + file.getFullPathName();
+        return false;
+    }
+
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    if (! in.openedOk() || ! midi.readFrom (in) || midi.getTimeFormat() == 0)
+    {
+        error = "not a readable Standard MIDI File: " + file.getFullPathName();
+        return false;
+    }
+
+    midi.convertTimestampTicksToSeconds();
+    for (int t = 0; t < midi.getNumTracks(); ++t)
+        events.addSequence (*midi.getTrack (t), 0.0);
+    events.sort();
+    return true;
+}
+
+bool applyParameterSettings (BramorAudioProcessor& processor, const RenderOptions& options, juce::String& error)
+{
+    for (const auto& [name, valueText] : options.parameterSettings)
+    {
+        int index = -1;
+        for (int i = 0; i < numParameters; ++i)
+            if (name == parameterTable[(size_t) i].name)
+                index = i;
+
+        if (index < 0)
+        {
+            error = "unknown parameter name '" + name + "'";
+            return false;
+        }
+
+        auto& parameter = processor.getParameterAt (index);
+        const auto range = parameter.getNormalisableRange();
+        const auto trimmed = valueText.trim();
+        const double value = trimmed.getDoubleValue();
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (value)
+            || value < range.start || value > range.end)
+        {
+            error = "value '" + valueText + "' for '" + name + "' is outside " + juce::String (range.start)
+                  + " .. " + juce::String (range.end);
+            return false;
+        }
+        parameter.setValueNotifyingHost (range.convertTo0to1 ((float) value));
+    }
+    return true;
+}
+
+bool applyStateFile (BramorAudioProcessor& processor, const juce::File& file, juce::String& error)
+{
+    if (file == juce::File())
+        return true;
+
+    juce::MemoryBlock blob;
+    if (! file.existsAsFile() || ! file.loadFileAsData (blob))
+    {
+        error = "cannot read state file: " + file.getFullPathName();
+        return false;
+    }
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    return true;
+}
+
+std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& temp, const RenderOptions& options)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (temp);
+    if (! stream->openedOk())
+        return {};
+
+    juce::WavAudioFormat wav;
+    const int bits = options.format == RenderOptions::SampleFormat::float32 ? 32 : 24;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), options.sampleRate, 2, bits, {}, 0));
+    if (writer != nullptr)
+        stream.release(); // the writer owns it now
+    return writer;
+}
+} // namespace
+
+OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, const Progress& progress)
+{
+    Result result;
+
+    juce::MidiMessageSequence events;
+    if (! loadMidi (options.midiFile, events, result.error))
+        return result;
+
+    const auto outputFolder = options.outputFile.getParentDirectory();
+    if (! outputFolder.isDirectory() || options.outputFile.isDirectory())
+    {
+        result.error = "cannot write output file: " + options.outputFile.getFullPathName();
+        return result;
+    }
+
+    BramorAudioProcessor processor;
+    if (! applyStateFile (processor, options.stateFile, result.error)
+        || ! applyParameterSettings (processor, options, result.error))
+        return result;
+
+    const auto temp = outputFolder.getNonexistentChildFile ("." + options.outputFile.getFileName(), ".part", false);
+    auto writer = createWriter (temp, options);
+    if (writer == nullptr)
+    {
+        temp.deleteFile();
+        result.error = "cannot write output file: " + options.outputFile.getFullPathName();
+        return result;
+    }
+
+    const double rate = options.sampleRate;
+    const int blockSize = options.blockSize;
+    const double endTime = (events.getNumEvents() > 0 ? events.getEndTime() : 0.0) + options.tailSeconds;
+    const auto totalSamples = (juce::int64) std::ceil (endTime * rate);
+
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int nextEvent = 0;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    bool writeFailed = false;
+
+    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
+    {
+        const int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - position);
+        midi.clear();
+        while (nextEvent < events.getNumEvents())
+        {
+            const auto& message = events.getEventPointer (nextEvent)->message;
+            const auto sample = (juce::int64) std::llround (message.getTimeStamp() * rate);
+            if (sample >= position + n)
+                break;
+            if (! message.isMetaEvent() && ! message.isSysEx())
+                midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, sample - position));
+            ++nextEvent;
+        }
+
+        buffer.setSize (2, n, false, false, true);
+        processor.processBlock (buffer, midi);
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+        {
+            writeFailed = true;
+            break;
+        }
+
+        if (progress && totalSamples > (juce::int64) rate) // only renders longer than a second
+            progress ((double) (position + n) / (double) totalSamples);
+    }
+
+    processor.releaseResources();
+    writeFailed = ! writer->flush() || writeFailed;
+    writer.reset();
+
+    if (writeFailed || ! temp.moveFileTo (options.outputFile))
+    {
+        temp.deleteFile();
+        result.error = "cannot write output file: " + options.outputFile.getFullPathName();
+        return result;
+    }
+
+    const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    result.ok = true;
+    result.secondsRendered = (double) totalSamples / rate;
+    result.realTimeFactor = elapsed > 0.0 ? result.secondsRendered / elapsed : 0.0;
+    return result;
+}
+} // namespace dolm

@@ -1,0 +1,136 @@
+#include "render/RenderOptions.h"
+
+namespace dolm
+{
+namespace
+{
+bool parseNumber (const juce::String& text, double& value)
+{
+    auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
+        return false;
+    value = t.getDoubleValue();
+    return std::isfinite (value);
+}
+} // namespace
+
+juce::String RenderOptions::usage()
+{
+    return "usage: dolm-render [options] <input.mid> <output.wav>\n"
+           "  --rate <Hz>            sample rate (default 48000)\n"
+           "  --block <samples>      block size (default 512)\n"
+           "  --tail <seconds>       release tail after the last event (default 3)\n"
+           "  --format int24|float32 WAV sample format (default int24)\n"
+           "  --set \"<Name>=<value>\" set a parameter by its name to a plain value (repeatable)\n"
+           "  --state <file>         apply a saved state blob before rendering\n"
+           "  --voice-type <type>    Mixed, Male or Female\n"
+           "  --quiet                no progress or summary\n";
+}
+
+std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions o;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto next = [&] (juce::String& out) {
+            if (i + 1 >= args.size())
+            {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+
+        juce::String v;
+        double number = 0.0;
+        if (a == "--rate")
+        {
+            if (! next (v)) return {};
+            if (! parseNumber (v, number) || number < 8000.0 || number > 384000.0)
+            {
+                error = "sample rate must be between 8000 and 384000 Hz, got '" + v + "'";
+                return {};
+            }
+            o.sampleRate = number;
+        }
+        else if (a == "--block")
+        {
+            if (! next (v)) return {};
+            if (! parseNumber (v, number) || number < 1.0 || number > 65536.0 || number != std::floor (number))
+            {
+                error = "block size must be a whole number from 1 to 65536, got '" + v + "'";
+                return {};
+            }
+            o.blockSize = (int) number;
+        }
+        else if (a == "--tail")
+        {
+            if (! next (v)) return {};
+            if (! parseNumber (v, number) || number < 0.0 || number > 600.0)
+            {
+                error = "tail must be between 0 and 600 seconds, got '" + v + "'";
+                return {};
+            }
+            o.tailSeconds = number;
+        }
+        else if (a == "--format")
+        {
+            if (! next (v)) return {};
+            if (v == "int24") o.format = SampleFormat::int24;
+            else if (v == "float32") o.format = SampleFormat::float32;
+            else
+            {
+                error = "format must be int24 or float32, got '" + v + "'";
+                return {};
+            }
+        }
+        else if (a == "--set")
+        {
+            if (! next (v)) return {};
+            const int eq = v.lastIndexOfChar ('=');
+            if (eq <= 0)
+            {
+                error = "--set expects \"<Name>=<value>\", got '" + v + "'";
+                return {};
+            }
+            o.parameterSettings.emplace_back (v.substring (0, eq).trim(), v.substring (eq + 1).trim());
+        }
+        else if (a == "--state")
+        {
+            if (! next (v)) return {};
+            o.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (a == "--voice-type")
+        {
+            if (! next (v)) return {};
+            o.voiceType = v;
+        }
+        else if (a == "--quiet")
+        {
+            o.quiet = true;
+        }
+        else if (a.startsWith ("--"))
+        {
+            error = "unknown option " + a;
+            return {};
+        }
+        else
+        {
+            positional.add (a);
+        }
+    }
+
+    if (positional.size() != 2)
+    {
+        error = "expected an input MIDI file and an output WAV file";
+        return {};
+    }
+    o.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    o.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (positional[1]);
+    return o;
+}
+} // namespace dolm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace dolm
+{
+/** Command line of dolm-render. */
+struct RenderOptions
+{
+    enum class SampleFormat { int24, float32 };
+
+    juce::File midiFile;
+    juce::File outputFile;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double tailSeconds = 3.0;
+    SampleFormat format = SampleFormat::int24;
+    std::vector<std::pair<juce::String, juce::String>> parameterSettings; // name, plain value text
+    juce::File stateFile;
+    juce::String voiceType; // "Mixed", "Male", "Female" or 0..2; empty keeps the state's
+    bool quiet = false;
+
+    /** Parses argv; on failure returns nothing and sets error to one line naming the problem. */
+    static std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
+    static juce::String usage();
+};
+} // namespace dolm

@@ -1,0 +1,116 @@
+// Runs the dolm-render program as a user would and checks its output files and error paths.
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace dolm
+{
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+RunResult runRenderer (const juce::StringArray& args)
+{
+    juce::StringArray command;
+    command.add (DOLM_RENDER_EXE);
+    command.addArray (args);
+    juce::ChildProcess process;
+    RunResult r;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    r.exitCode = (int) process.getExitCode();
+    return r;
+}
+
+void writeMidi (const juce::File& file, double noteLengthSeconds)
+{
+    juce::MidiMessageSequence track;
+    const double ticksPerSecond = 960.0 * 2.0; // 120 bpm, 960 ticks per quarter
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), noteLengthSeconds * ticksPerSecond);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (midi.writeTo (out));
+}
+
+class RenderTool : public ::testing::Test
+{
+protected:
+    test::TemporaryDataFolders folders;
+    juce::TemporaryFile tempDir;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+};
+} // namespace
+
+TEST_F (RenderTool, WritesAWavOfTheRightLengthAndRate)
+{
+    auto midiFile = dir.getChildFile ("note.mid");
+    writeMidi (midiFile, 0.5);
+    auto wavFile = dir.getChildFile ("out.wav");
+
+    auto r = runRenderer ({ "--rate", "44100", "--block", "300", "--tail", "0.25", "--format", "float32",
+                            "--set", "Voice Randomness=0", midiFile.getFullPathName(), wavFile.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (r.output.contains ("real time")) << r.output;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_EQ (reader->lengthInSamples, (juce::int64) std::ceil (0.75 * 44100.0));
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"), 2);
+}
+
+TEST_F (RenderTool, ErrorsNameTheProblemAndLeaveNoFile)
+{
+    auto midiFile = dir.getChildFile ("note.mid");
+    writeMidi (midiFile, 0.1);
+    auto corrupt = dir.getChildFile ("corrupt.mid");
+    corrupt.replaceWithText ("MThd this is not midi");
+    const auto out = dir.getChildFile ("out.wav").getFullPathName();
+    const auto midi = midiFile.getFullPathName();
+
+    struct Case { juce::StringArray args; const char* message; };
+    const Case cases[] = {
+        { { dir.getChildFile ("missing.mid").getFullPathName(), out }, "MIDI file not found" },
+        { { corrupt.getFullPathName(), out }, "not a readable Standard MIDI File" },
+        { { "--set", "No Such Knob=1", midi, out }, "unknown parameter name 'No Such Knob'" },
+        { { "--set", "Vowel=1.5", midi, out }, "outside" },
+        { { "--set", "Vowel=abc", midi, out }, "outside" },
+        { { "--rate", "zero", midi, out }, "sample rate" },
+        { { midi, dir.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "cannot write output file" },
+        { { "--state", dir.getChildFile ("missing.state").getFullPathName(), midi, out }, "cannot read state file" },
+        { { midi }, "expected an input MIDI file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto r = runRenderer (c.args);
+        EXPECT_NE (r.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_FALSE (juce::File (out).exists()) << c.args.joinIntoString (" ");
+        // Nothing half-written either.
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "*.part"), 0);
+    }
+}
+} // namespace dolm
