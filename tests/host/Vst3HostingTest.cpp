@@ -53,12 +53,13 @@ TEST_F (Vst3Host, ExposesTheAutomatableParameters)
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
 
+    // The wrapper adds a host bypass parameter and, for the controller emulation, MIDI-CC
+    // parameters that are not automatable; neither is ours.
     juce::StringArray automatable;
     for (auto* p : instance->getParameters())
-        if (p->isAutomatable())
+        if (p->isAutomatable() && p != instance->getBypassParameter())
             automatable.add (p->getName (100));
 
-    // The controller emulation adds MIDI-CC parameters that are not automatable.
     ASSERT_EQ (automatable.size(), 65);
     EXPECT_EQ (automatable[0], "Vowel");
     EXPECT_EQ (automatable[20], "Pitch ADSR Weight");
