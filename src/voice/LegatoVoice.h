@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace dolm
+{
+/** A synthesiser voice that can be moved to another note while it sounds, as WaveSynth does in
+    legato mode. All calls come from the synthesiser under its lock (audio thread). */
+class LegatoVoice : public juce::SynthesiserVoice
+{
+public:
+    /** Moves the sounding voice to `midiNote` without restarting it (pitch glide, velocity tween). */
+    virtual void legatoNoteChange (int midiNote, float velocity) = 0;
+
+    /** True once stopNote has been called for the current note (the voice may still be sounding). */
+    virtual bool isNoteReleased() const noexcept = 0;
+
+    /** The note set by the last startNote or legatoNoteChange; -1 before the first note. */
+    virtual int getCurrentNote() const noexcept = 0;
+};
+} // namespace dolm

@@ -1,0 +1,211 @@
+#include "voice/WaveSynth.h"
+
+namespace dolm
+{
+WaveSynth::WaveSynth() = default;
+
+//==============================================================================
+void WaveSynth::setLegatoMode (bool shouldBeOn)
+{
+    const juce::ScopedLock sl (lock);
+    if (legatoMode.load() == shouldBeOn)
+        return;
+
+    // Forget the line first, then release under the mode that started the notes.
+    forgetHeldNotes();
+    allNotesOff (0, true);
+    legatoMode.store (shouldBeOn);
+}
+
+void WaveSynth::setControllerSource (int control, int code) noexcept
+{
+    (control == 1 ? ctrl1Source : ctrl2Source).store (code);
+}
+
+int WaveSynth::getControllerSource (int control) const noexcept
+{
+    return (control == 1 ? ctrl1Source : ctrl2Source).load();
+}
+
+void WaveSynth::setLearnArmed (int control, bool shouldBeArmed) noexcept
+{
+    // "learned" first: if a controller arrives in between, the result is a finished learn.
+    (control == 1 ? learnedCtrl1 : learnedCtrl2).store (false);
+    (control == 1 ? learnCtrl1 : learnCtrl2).store (shouldBeArmed);
+}
+
+bool WaveSynth::isLearnArmed (int control) const noexcept
+{
+    return (control == 1 ? learnCtrl1 : learnCtrl2).load();
+}
+
+bool WaveSynth::hasLearned (int control) const noexcept
+{
+    return (control == 1 ? learnedCtrl1 : learnedCtrl2).load();
+}
+
+float WaveSynth::getControllerValue (int control) const noexcept
+{
+    return (control == 1 ? ctrl1Value : ctrl2Value).load (std::memory_order_relaxed);
+}
+
+float WaveSynth::keyTrackValue (int midiNote) noexcept
+{
+    return (float) juce::jmin (52, juce::jmax (0, midiNote - 32)) / 52.001f;
+}
+
+//==============================================================================
+void WaveSynth::handleMidiEvent (const juce::MidiMessage& message)
+{
+    const auto* raw = message.getRawData();
+    if (message.getRawDataSize() > 0 && raw[0] < 0xf0)
+    {
+        // Short channel messages are copied without allocating.
+        juce::MidiMessage onChannelOne (message);
+        onChannelOne.setChannel (1);
+        juce::Synthesiser::handleMidiEvent (onChannelOne);
+        return;
+    }
+    juce::Synthesiser::handleMidiEvent (message);
+}
+
+void WaveSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    if (ctrl1Source.load() == sourceKeyTrack)
+        ctrl1Value.store (keyTrackValue (midiNoteNumber));
+    if (ctrl2Source.load() == sourceKeyTrack)
+        ctrl2Value.store (keyTrackValue (midiNoteNumber));
+
+    if (! legatoMode.load())
+    {
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    heldNotes.append (midiNoteNumber);
+    ++heldNoteCount;
+
+    for (auto* sound : sounds)
+    {
+        if (! (sound->appliesToNote (midiNoteNumber) && sound->appliesToChannel (midiChannel)))
+            continue;
+
+        if (auto* voice = firstHeldVoice())
+        {
+            voice->legatoNoteChange (midiNoteNumber, velocity);
+            lastVelocity = velocity;
+            return;
+        }
+
+        // No line sounding: start a free voice. A voice in its release is never stolen.
+        startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, false),
+                    sound, midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+}
+
+void WaveSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    if (! legatoMode.load())
+    {
+        juce::Synthesiser::noteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    const int heldBefore = heldNoteCount;
+    heldNoteCount = heldBefore - 1;
+
+    if (heldBefore <= 1)
+    {
+        releaseAllVoices (velocity);
+        forgetHeldNotes();
+        return;
+    }
+
+    if (heldNotes.removeAll (midiNoteNumber) > 0 && ! heldNotes.isEmpty())
+    {
+        if (auto* voice = firstHeldVoice())
+        {
+            voice->legatoNoteChange (heldNotes.last(), lastVelocity);
+            return;
+        }
+    }
+
+    // A key that was never counted, the last key, or no voice left to move: end the line.
+    forgetHeldNotes();
+    releaseAllVoices (1.0f);
+}
+
+void WaveSynth::allNotesOff (int midiChannel, bool allowTailOff)
+{
+    if (! legatoMode.load())
+    {
+        juce::Synthesiser::allNotesOff (midiChannel, allowTailOff);
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+    forgetHeldNotes();
+    releaseAllVoices (1.0f);
+}
+
+void WaveSynth::handleController (int midiChannel, int controllerNumber, int controllerValue)
+{
+    if (learnCtrl1.load())
+    {
+        ctrl1Source.store (controllerNumber);
+        learnedCtrl1.store (true);
+        learnCtrl1.store (false);
+    }
+    if (learnCtrl2.load())
+    {
+        ctrl2Source.store (controllerNumber);
+        learnedCtrl2.store (true);
+        learnCtrl2.store (false);
+    }
+
+    const float value = (float) controllerValue / 127.0f;
+    if (controllerNumber == ctrl1Source.load())
+        ctrl1Value.store (value);
+    if (controllerNumber == ctrl2Source.load())
+        ctrl2Value.store (value);
+
+    // Pedals keep working when their controller also drives a control.
+    juce::Synthesiser::handleController (midiChannel, controllerNumber, controllerValue);
+}
+
+void WaveSynth::handleChannelPressure (int, int channelPressureValue)
+{
+    // The voices take no channel pressure of their own, so the base class is not called.
+    const float value = (float) channelPressureValue / 127.0f;
+    if (ctrl1Source.load() == sourceChannelPressure)
+        ctrl1Value.store (value);
+    if (ctrl2Source.load() == sourceChannelPressure)
+        ctrl2Value.store (value);
+}
+
+//==============================================================================
+LegatoVoice* WaveSynth::firstHeldVoice() const noexcept
+{
+    for (auto* voice : voices)
+        if (voice->isVoiceActive())
+            if (auto* legato = dynamic_cast<LegatoVoice*> (voice); legato != nullptr && ! legato->isNoteReleased())
+                return legato;
+    return nullptr;
+}
+
+void WaveSynth::releaseAllVoices (float velocity) noexcept
+{
+    for (auto* voice : voices)
+        if (voice->isVoiceActive())
+            voice->stopNote (velocity, true);
+}
+
+void WaveSynth::forgetHeldNotes() noexcept
+{
+    heldNotes.clear();
+    heldNoteCount = 0;
+}
+} // namespace dolm

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "voice/HeldNotes.h"
+#include "voice/LegatoVoice.h"
+#include "voice/RandomSource.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace dolm
+{
+/** The processor's synthesiser: the framework synthesiser with legato note handling and the two
+    assignable performance controls Ctrl 1 and Ctrl 2.
+
+    Every channel message is treated as if it came on MIDI channel 1, so notes, pitch wheel,
+    pedals and controllers of all sixteen channels act alike.
+
+    Polyphonic mode (legato off) is the framework's note handling with its voice stealing. Legato
+    mode keeps one sung line: while a voice sounds, a new key moves it to the new pitch and
+    releasing the top key moves it back to the most recent key still held.
+
+    Ctrl 1 and Ctrl 2 each follow one source: a controller number 0..127, channel pressure
+    (sourceChannelPressure) or the note number (sourceKeyTrack). A control armed for learning takes
+    the number of the next controller message.
+
+    Threads: MIDI handling and rendering run on the audio thread under the synthesiser's lock (the
+    framework's renderNextBlock takes it). Sources, learn flags and values are atomics that the
+    message thread may set and read at any time; setLegatoMode takes the lock. */
+class WaveSynth : public juce::Synthesiser
+{
+public:
+    static constexpr int sourceChannelPressure = -1;
+    static constexpr int sourceKeyTrack = -2;
+
+    WaveSynth();
+
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
+
+    //==============================================================================
+    // Settings (message thread; saved with the state).
+
+    /** Changing the mode forgets the held keys and releases every sounding note with its tail. */
+    void setLegatoMode (bool shouldBeOn);
+    bool getLegatoMode() const noexcept { return legatoMode.load(); }
+
+    /** control is 1 or 2; code is a controller number 0..127 or one of the source constants. */
+    void setControllerSource (int control, int code) noexcept;
+    int getControllerSource (int control) const noexcept;
+
+    /** Arming waits for the next controller message; both arming and disarming clear "learned". */
+    void setLearnArmed (int control, bool shouldBeArmed) noexcept;
+    bool isLearnArmed (int control) const noexcept;
+
+    /** True once the armed control has taken a controller number (polled by the editor). */
+    bool hasLearned (int control) const noexcept;
+
+    //==============================================================================
+    // Read by the voices every block (audio thread).
+
+    /** Current value 0..1 of Ctrl 1 or Ctrl 2. */
+    float getControllerValue (int control) const noexcept;
+
+    /** Key track value of a note: 0 up to note 32, rising to just under 1 at note 84. */
+    static float keyTrackValue (int midiNote) noexcept;
+
+    /** The random source all voices draw from (audio thread only). */
+    RandomSource& getRandomSource() noexcept { return random; }
+
+    //==============================================================================
+    // Legato state (audio thread, under the lock; read by tests).
+    const HeldNotes& getHeldNotes() const noexcept { return heldNotes; }
+    int getHeldNoteCount() const noexcept { return heldNoteCount; }
+    float getLastVelocity() const noexcept { return lastVelocity; }
+
+    //==============================================================================
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+    void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
+    void handleController (int midiChannel, int controllerNumber, int controllerValue) override;
+    void handleChannelPressure (int midiChannel, int channelPressureValue) override;
+
+protected:
+    void handleMidiEvent (const juce::MidiMessage&) override;
+
+private:
+    LegatoVoice* firstHeldVoice() const noexcept;
+    void releaseAllVoices (float velocity) noexcept;
+    void forgetHeldNotes() noexcept;
+
+    std::atomic<bool> legatoMode { true };
+
+    std::atomic<int> ctrl1Source { 1 };
+    std::atomic<int> ctrl2Source { sourceKeyTrack };
+    std::atomic<float> ctrl1Value { 0.0f };
+    std::atomic<float> ctrl2Value { 0.0f };
+    std::atomic<bool> learnCtrl1 { false };
+    std::atomic<bool> learnCtrl2 { false };
+    std::atomic<bool> learnedCtrl1 { false };
+    std::atomic<bool> learnedCtrl2 { false };
+
+    // Guarded by the synthesiser's lock.
+    HeldNotes heldNotes;
+    int heldNoteCount = 0;
+    float lastVelocity = 0.0f;
+
+    RandomSource random;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveSynth)
+};
+} // namespace dolm
