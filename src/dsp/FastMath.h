@@ -6,6 +6,8 @@
 
 #include "dsp/Vec4.h"
 
+#include <limits>
+
 namespace dolm
 {
 struct SinCos4
@@ -63,10 +65,10 @@ inline Vec4 fastExp4 (Vec4 xIn) noexcept
     return p * fromBits (exponent);
 }
 
-/** Natural logarithm; a non-positive argument gives NaN. */
+/** Natural logarithm; a non-positive (or NaN) argument gives NaN. */
 inline Vec4 fastLog4 (Vec4 xIn) noexcept
 {
-    const Mask4 invalid = xIn <= Vec4 (0.0f);
+    const Mask4 invalid = ! (xIn > Vec4 (0.0f));
     Vec4 x = max (xIn, fromBits (Int4 (0x00800000))); // smallest normal, keeps the bit tricks valid
 
     Int4 bits = bitsOf (x);
@@ -98,6 +100,6 @@ inline Vec4 fastLog4 (Vec4 xIn) noexcept
     x = x + y;
     x = x + ef * Vec4 (0.693359375f);
 
-    return select (invalid, Vec4 (__builtin_nanf ("")), x);
+    return select (invalid, Vec4 (std::numeric_limits<float>::quiet_NaN()), x);
 }
 } // namespace dolm

@@ -1,0 +1,191 @@
+#pragma once
+
+// Four envelopes of one sub-voice, evaluated together in one Vec4: lane 0 gain, 1 pitch, 2 vowel,
+// 3 dynamics. They share a five-stage structure (attack, decay, sustain, release, end); the gain
+// lane is a full ADSR whose end ends the sub-voice, the other three rise 0 -> 1 in their attack,
+// hold 1 and fall back to 0 on release.
+//
+// Threads: a QuadEnvelope belongs to its sub-voice and is used only on the audio thread
+// (start/release/deactivate from note handling, step() per rendered sample, setSampleRate() from
+// the synthesiser's rate change). Nothing here allocates.
+
+#include "dsp/FastMath.h"
+#include "dsp/Vec4.h"
+#include "processor/ParameterTable.h"
+#include "voice/RandomSource.h"
+
+#include <array>
+
+namespace dolm
+{
+/** The parameter values an envelope start reads, in plain units. Lanes: gain, pitch, vowel,
+    dynamics. Values outside the parameters' ranges are limited to them when the envelope starts. */
+struct EnvelopeSettings
+{
+    std::array<float, 4> attack { 0.2f, 0.2f, 0.2f, 0.2f };       // "Gain Attack", "Pitch Attack", ... (0.01..1)
+    float gainDecay = 0.3f;                                       // "Gain Decay" (0.01..1)
+    float gainSustain = 0.75f;                                    // "Gain Sustain" (0..1)
+    float release = 0.2f;                                         // "Envelope Release" (0.01..1)
+    std::array<float, 4> attackCurve { 1.0f, 1.0f, 1.0f, 1.0f };  // "... Attack Curve" (0.5..2)
+    std::array<float, 4> releaseCurve { 1.0f, 1.0f, 1.0f, 1.0f }; // "... Release Curve" (0.5..2)
+    std::array<float, 4> velocityAttack { 0.0f, 0.0f, 0.0f, 0.0f }; // "Velocity Mod Gain Attack", ... (-1..1)
+    float velocityRelease = 0.0f;                                 // "Velocity Mod Gain Release" (-1..1)
+    float randomness = 0.0f;                                      // "Voice Randomness" (0..1)
+
+    static EnvelopeSettings fromPlainValues (const PlainValues& p) noexcept
+    {
+        EnvelopeSettings s;
+        s.attack = { p[Param::gainAttack], p[Param::pitchAttack], p[Param::vowelAttack], p[Param::dynamicsAttack] };
+        s.gainDecay = p[Param::gainDecay];
+        s.gainSustain = p[Param::gainSustain];
+        s.release = p[Param::envelopeRelease];
+        s.attackCurve = { p[Param::gainAttackCurve], p[Param::pitchAttackCurve],
+                          p[Param::vowelAttackCurve], p[Param::dynamicsAttackCurve] };
+        s.releaseCurve = { p[Param::gainReleaseCurve], p[Param::pitchReleaseCurve],
+                           p[Param::vowelReleaseCurve], p[Param::dynamicsReleaseCurve] };
+        s.velocityAttack = { p[Param::velocityModGainAttack], p[Param::velocityModPitchAttack],
+                             p[Param::velocityModVowelAttack], p[Param::velocityModDynamicsAttack] };
+        s.velocityRelease = p[Param::velocityModGainRelease];
+        s.randomness = p[Param::voiceRandomness];
+        return s;
+    }
+};
+
+/** The five random draws (each in -1..1) an envelope start consumes: four for the attack times
+    (gain, pitch, vowel, dynamics), then one for the release time. */
+struct EnvelopeDraws
+{
+    std::array<float, 4> attack { 0.0f, 0.0f, 0.0f, 0.0f };
+    float release = 0.0f;
+
+    static EnvelopeDraws drawFrom (RandomSource& random) noexcept
+    {
+        EnvelopeDraws d;
+        for (auto& r : d.attack)
+            r = random.nextBipolar();
+        d.release = random.nextBipolar();
+        return d;
+    }
+};
+
+class QuadEnvelope
+{
+public:
+    static constexpr int numStages = 5; // attack, decay, sustain, release, end
+
+    QuadEnvelope() noexcept;
+
+    /** Note start: configures times, levels and curves from the settings, the sub-voice velocity
+        (0..1) and the draws, and starts the attack. A non-positive rate keeps the previous one. */
+    void start (const EnvelopeSettings& settings, float velocity, float rate,
+                const EnvelopeDraws& draws) noexcept;
+
+    /** As above, taking the five draws from the shared generator. */
+    void start (const EnvelopeSettings& settings, float velocity, float rate,
+                RandomSource& random) noexcept
+    {
+        start (settings, velocity, rate, EnvelopeDraws::drawFrom (random));
+    }
+
+    /** One output sample: (gain, pitch, vowel, dynamics). The step on which the gain lane ends
+        returns gain 0 and clears isActive(); an inactive envelope returns zeros. */
+    inline Vec4 step() noexcept;
+
+    /** Note off with tail-off: every lane falls from the value it had to 0 over the release time.
+        Does nothing when already released or inactive. */
+    void release() noexcept;
+
+    /** Note off without tail-off, or the sub-voice was dropped. */
+    void deactivate() noexcept { active = false; }
+
+    /** New playback rate: the stage increments follow, the stored times are kept. A non-positive
+        or non-finite rate is ignored. */
+    void setSampleRate (float newRate) noexcept;
+
+    bool isActive() const noexcept { return active; }
+    bool isReleased() const noexcept { return released; }
+
+    float getSampleRate() const noexcept { return sampleRate; }
+    Vec4 getAttackTimes() const noexcept { return attackTime; }   // seconds, per lane
+    Vec4 getDecayTimes() const noexcept { return decayTime; }     // seconds, per lane
+    float getReleaseTime() const noexcept { return releaseTime; } // seconds, all lanes
+    Vec4 getPosition() const noexcept { return position; }        // stage + progress, per lane
+
+private:
+    static Vec4 wholePart (Vec4 v) noexcept { return toFloat (truncateToInt (v)); }
+
+    /** Per lane, the entry of `table` for that lane's stage (stages 4 and above read entry 4). */
+    static Vec4 forStage (const Vec4* table, Vec4 stage) noexcept
+    {
+        Vec4 r = table[0];
+        r = select (stage >= Vec4 (1.0f), table[1], r);
+        r = select (stage >= Vec4 (2.0f), table[2], r);
+        r = select (stage >= Vec4 (3.0f), table[3], r);
+        r = select (stage >= Vec4 (4.0f), table[4], r);
+        return r;
+    }
+
+    void updateIncrements() noexcept;
+
+    // Stage table. level has one extra entry (a copy of the end level) so that "the next stage's
+    // level" exists for every stage.
+    Vec4 level[numStages + 1];
+    Vec4 stageIncrement[numStages];
+    Vec4 stageCurve[numStages];
+
+    Vec4 position;   // integer part = stage, fraction = progress within it
+    Vec4 last;       // value before the release began
+    Vec4 increment;  // of the current stage, per lane
+    Vec4 curve;      // of the current stage, per lane
+
+    Vec4 attackTime { 0.2f };
+    Vec4 decayTime { 0.1f };
+    float releaseTime = 0.2f;
+    float sampleRate = 44100.0f;
+    bool released = false;
+    bool active = false;
+};
+
+//==============================================================================
+inline Vec4 QuadEnvelope::step() noexcept
+{
+    if (! active)
+        return Vec4 (0.0f);
+
+    const Vec4 oldStage = wholePart (position);
+    Vec4 pos = position + increment;
+    // A stage shorter than one sample must not skip the one after it: enter that at its start.
+    pos = select (pos >= oldStage + Vec4 (2.0f), oldStage + Vec4 (1.0f), pos);
+    position = pos;
+
+    const Vec4 stage = wholePart (pos);
+    const Vec4 t = pos - stage + Vec4 (0.0001f); // keeps the logarithm defined at a stage start
+    const Vec4 exponent = min (max (curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f));
+    const Vec4 shape = fastExp4 (exponent); // t^curve
+
+    Vec4 value;
+    if (released)
+    {
+        // Lanes that reached the end stage rest at the end level.
+        value = select (stage >= Vec4 ((float) (numStages - 1)), level[numStages - 1],
+                        last + shape * (level[numStages - 1] - last));
+    }
+    else
+    {
+        const Vec4 from = forStage (level, stage);
+        value = from + shape * (forStage (level + 1, stage) - from);
+        last = value;
+    }
+
+    const Mask4 enteredStage = stage > oldStage;
+    increment = select (enteredStage, forStage (stageIncrement, stage), increment);
+    curve = select (enteredStage, forStage (stageCurve, stage), curve);
+
+    if (! (pos[0] < (float) (numStages - 1)))
+    {
+        active = false;
+        value = value.withLane (0, 0.0f);
+    }
+    return value;
+}
+} // namespace dolm

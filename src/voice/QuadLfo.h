@@ -1,0 +1,69 @@
+#pragma once
+
+// The four LFOs of one sub-voice, advanced and evaluated together in one Vec4. Lanes: pitch,
+// vowel, dynamics, gain (the order of the LFO parameters and of the coefficient table).
+//
+// Threads: audio thread only (start at note start, next() per rendered sample).
+
+#include "dsp/Vec4.h"
+#include "processor/ParameterTable.h"
+#include "voice/LfoCoefficientTable.h"
+
+namespace dolm
+{
+/** The LFO parameters in plain units, lanes pitch, vowel, dynamics, gain. Read once per block. */
+struct LfoSettings
+{
+    Vec4 rate { 1.0f };       // Hz: "Pitch LFO Rate", "Vowel LFO Rate", "Dynamics LFO Rate", "Gain LFO Rate"
+    Vec4 range { 0.0f };      // "Pitch LFO Range", "Vowel LFO Range", "Dynamics LFO Range", "Gain LFO Range"
+    Vec4 ctrl1Range { 0.0f }; // "Ctrl1 to pitch LFO range", ... : added to the range at full Ctrl 1
+
+    static LfoSettings fromPlainValues (const PlainValues& p) noexcept
+    {
+        LfoSettings s;
+        s.rate = Vec4 (p[Param::pitchLfoRate], p[Param::vowelLfoRate], p[Param::dynamicsLfoRate], p[Param::gainLfoRate]);
+        s.range = Vec4 (p[Param::pitchLfoRange], p[Param::vowelLfoRange], p[Param::dynamicsLfoRange], p[Param::gainLfoRange]);
+        s.ctrl1Range = Vec4 (p[Param::ctrl1ToPitchLfoRange], p[Param::ctrl1ToVowelLfoRange],
+                             p[Param::ctrl1ToDynamicsLfoRange], p[Param::ctrl1ToGainLfoRange]);
+        return s;
+    }
+
+    /** Phase advance per sample: rate / sample rate (negative rates count as 0). */
+    Vec4 phaseIncrement (float sampleRate) const noexcept
+    {
+        return sampleRate > 0.0f ? max (rate, Vec4 (0.0f)) / Vec4 (sampleRate) : Vec4 (0.0f);
+    }
+
+    /** Depth of the four LFOs for one sample's Ctrl 1 value (0..1). */
+    Vec4 depth (float ctrl1) const noexcept { return range + Vec4 (ctrl1) * ctrl1Range; }
+};
+
+class QuadLfo
+{
+public:
+    enum Lane { pitch = 0, vowel = 1, dynamics = 2, gain = 3 };
+
+    /** Note start: phases 0.5 R^2 |r| from one draw per LFO (lanes pitch, vowel, dynamics, gain),
+        R being "Voice Randomness". A legato move leaves the phases alone. */
+    void start (float randomness, Vec4 draws) noexcept
+    {
+        phase = Vec4 (0.5f * randomness * randomness) * abs (draws);
+    }
+
+    void setPhases (Vec4 newPhases) noexcept { phase = newPhases; }
+    Vec4 getPhases() const noexcept { return phase; }
+
+    /** Advances the four phases by `phaseIncrement` (wrapping to 0..1) and returns the four LFO
+        values at the new phases, multiplied by `depth`. */
+    Vec4 next (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, Vec4 depth) noexcept
+    {
+        Vec4 p = phase + phaseIncrement;
+        p = p - toFloat (truncateToInt (p));
+        phase = p;
+        return table.evaluate (p) * depth;
+    }
+
+private:
+    Vec4 phase { 0.0f };
+};
+} // namespace dolm

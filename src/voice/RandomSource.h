@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dolm
+{
+/** The voices' random source: an xorshift128 generator (shifts 11, 8, 19).
+
+    One instance is shared by all voices of a synthesiser, so successive notes draw successive
+    values. It is not thread-safe: only the audio thread (note handling and rendering) draws. */
+class RandomSource
+{
+public:
+    RandomSource() noexcept = default;
+
+    /** The next raw 32-bit output. */
+    uint32_t nextUInt32() noexcept
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ (t ^ (t >> 8));
+        return w;
+    }
+
+    /** A draw uniform in -1..1 (both ends included), formed from the low 24 bits. */
+    float nextBipolar() noexcept
+    {
+        const uint32_t low = nextUInt32() & 0xffffffu;
+        return (float) (2.0 * (double) low / 16777215.0 - 1.0);
+    }
+
+    /** Back to the initial state (123456789, 362436069, 521288629, 88675123). */
+    void reset() noexcept { *this = RandomSource(); }
+
+private:
+    uint32_t x = 123456789u, y = 362436069u, z = 521288629u, w = 88675123u;
+};
+} // namespace dolm
