@@ -84,7 +84,6 @@ juce::MemoryBlock wrapPresetData (const void* payload, size_t size)
                                  (uint8_t) (total >> 24) };
 
     juce::MemoryBlock block;
-    block.ensureSize (total);
     block.append (PresetFormat::magic, 8);
     block.append (PresetFormat::formatWord, 4);
     block.append (sizeField, 4);

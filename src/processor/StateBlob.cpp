@@ -92,7 +92,6 @@ void selectPresetByHashes (PresetLibrary& library, int32_t categoryHash, int32_t
 void writeState (juce::MemoryBlock& destination, bool fromPresetManager, const StateTarget& target)
 {
     juce::MemoryBlock blob;
-    blob.ensureSize (StateBlob::sizeWithCurrentPreset);
 
     for (int i = 0; i < (int) StateBlob::numParameterWords; ++i)
         appendFloat (blob, target.getParameterValue (i));
