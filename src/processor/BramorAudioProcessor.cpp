@@ -1,5 +1,8 @@
 #include "processor/BramorAudioProcessor.h"
 
+#include "voice/WaveSound.h"
+#include "voice/WaveVoice.h"
+
 namespace dolm
 {
 namespace
@@ -16,9 +19,18 @@ juce::PropertiesFile::Options settingsOptions()
 }
 } // namespace
 
-BramorAudioProcessor::BramorAudioProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+BramorAudioProcessor::BramorAudioProcessor() : BramorAudioProcessor (nullptr) {}
+
+BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter> reporter)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      missingFilesReporter (reporter != nullptr ? std::move (reporter)
+                                                : createMissingFilesReporter (wrapperType != wrapperType_Undefined))
 {
+    // The voices are built with the synthesiser's rate; give it the initial host rate so that a
+    // voice never runs at rate 0 before the first prepareToPlay.
+    synth.setCurrentPlaybackSampleRate (hostSampleRate);
+    sliceMidi.ensureSize (sliceMidiCapacity);
+
     settings = std::make_unique<juce::PropertiesFile> (
         settingsFolders.getUserFolder().getChildFile ("Dolm.settings"), settingsOptions());
 
@@ -37,6 +49,30 @@ BramorAudioProcessor::BramorAudioProcessor()
         addParameter (parameter.release());
         plainValues[(size_t) i] = toPlainValue (i, getNormalisedValue (i));
     }
+
+    // All four LFOs sing with the Sine curve until a state says otherwise.
+    lfoTable.setShapes ({ 0, 0, 0, 0 });
+
+    // The "Mixed" singer material and the 24 voices on it.
+    hostSampleRate = 44100.0;
+    singerMaterial.setVoiceType (0);
+
+    {
+        const juce::ScopedLock sl (synth.getLock());
+        synth.clearSounds();
+        synth.addSound (new WaveSound());
+    }
+}
+
+void BramorAudioProcessor::rebuildVoices (const WaveletBank& bank)
+{
+    const juce::ScopedLock sl (synth.getLock());
+    for (int i = synth.getNumVoices(); --i >= 0;)
+        synth.removeVoice (i);
+
+    constexpr int numVoices = 24;
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new WaveVoice (bank, plainValues, synth, lfoTable));
 }
 
 BramorAudioProcessor::~BramorAudioProcessor()
@@ -53,8 +89,13 @@ bool BramorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 void BramorAudioProcessor::prepareToPlay (double sampleRate, int /*maximumBlockSize*/)
 {
     const double rate = juce::jmax (44100.0, sampleRate);
+
+    // Voices and filters run at the working rate.
     hostSampleRate = rate;
     preparedRate = rate;
+    synth.setCurrentPlaybackSampleRate (rate);
+
+    singerMaterial.prepareToPlay (rate);
 }
 
 void BramorAudioProcessor::refreshPlainValues() noexcept
@@ -63,12 +104,81 @@ void BramorAudioProcessor::refreshPlainValues() noexcept
         plainValues[(size_t) i] = toPlainValue (i, getNormalisedValue (i));
 }
 
-void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Denormals flushed for this call only; the previous mode returns on every exit.
     juce::ScopedNoDenormals noDenormals;
 
-    buffer.clear();
+    buffer.clear(); // does nothing when the buffer is already flagged clear
     refreshPlainValues();
+
+    // While singer material loads (or after a failed load) the voices must not run.
+    if (isSuspended())
+        return;
+
+    if (buffer.getNumSamples() <= maxRenderSlice)
+        renderVoicesAndOutputChain (buffer, midi);
+    else
+        renderSlices (buffer, midi);
+}
+
+void BramorAudioProcessor::renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
+{
+    const int n = block.getNumSamples();
+
+    // Takes the synthesiser's lock, handles the events in time order and splits the rendering at
+    // them (sub-blocks of at least 32 samples after the first split).
+    synth.renderNextBlock (block, midi, 0, n);
+
+    runOutputChain (block, n);
+}
+
+void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
+    const int total = buffer.getNumSamples();
+    auto event = midi.findNextSamplePosition (0); // negative positions are ignored, as by the synthesiser
+    int start = 0;
+
+    while (start < total)
+    {
+        int end = juce::jmin (total, start + maxRenderSlice);
+
+        // The slice's events, relative to its start. The last slice also takes events at or
+        // beyond the block end (the synthesiser handles those after rendering).
+        sliceMidi.clear();
+        size_t bytes = 0;
+        for (; event != midi.cend(); ++event)
+        {
+            const auto m = *event;
+            if (m.samplePosition >= end && end < total)
+                break;
+
+            // One event costs its bytes plus the buffer's per-event header.
+            const size_t size = (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t);
+            if (size > sliceMidiCapacity)
+                continue; // only a huge system-exclusive message, which the synthesiser ignores
+
+            if (bytes + size > sliceMidiCapacity)
+            {
+                // Never grow the buffer here: end the slice at this event (or, when the event
+                // lies at the slice start, handle what fits first without rendering).
+                end = juce::jmax (start, m.samplePosition);
+                break;
+            }
+            sliceMidi.addEvent (m.data, m.numBytes, juce::jmax (0, m.samplePosition - start));
+            bytes += size;
+        }
+
+        juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                                        start, end - start);
+        renderVoicesAndOutputChain (slice, sliceMidi);
+        start = end;
+    }
+}
+
+void BramorAudioProcessor::runOutputChain (juce::AudioBuffer<float>&, int) noexcept
+{
+    // Output chain: tone filters, room, reverb, levels, output gain and meters go here.
 }
 
 juce::AudioProcessorEditor* BramorAudioProcessor::createEditor()

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "bank/MissingFilesReporter.h"
+#include "bank/SingerMaterial.h"
 #include "platform/DataFolders.h"
 #include "processor/ParameterTable.h"
+#include "voice/LfoCoefficientTable.h"
+#include "voice/WaveSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,6 +26,10 @@ class BramorAudioProcessor : public juce::AudioProcessor,
 {
 public:
     BramorAudioProcessor();
+
+    /** As above, reporting missing singer material through `reporter` instead of the default
+        (an alert window inside a plug-in wrapper, one line on standard error otherwise). */
+    explicit BramorAudioProcessor (std::unique_ptr<MissingFilesReporter> reporter);
     ~BramorAudioProcessor() override;
 
     //==============================================================================
@@ -73,11 +81,89 @@ public:
     /** The editor's selected envelope tab; survives closing the editor, not saved with the state. */
     int selectedEnvelopeTab = 0;
 
+    //==============================================================================
+    // Voice engine settings (message thread or the host's state thread). All of them are saved
+    // with the state; none is a host parameter.
+
+    /** Legato on: one sung line per held key sequence. Changing the mode forgets the held keys and
+        releases every sounding note with its tail. */
+    bool getLegatoMode() const noexcept { return synth.getLegatoMode(); }
+    void setLegatoMode (bool on) { synth.setLegatoMode (on); }
+
+    /** Shape (0 "Sine", 1 "Triangle", 2 "Square", 3 "Saw") of LFO 0..3 (pitch, vowel, dynamics,
+        gain). Setting copies the shape's curve and rebuilds the coefficient table once; values
+        outside 0..3 select "Sine". Never call these while holding the synthesiser's lock. */
+    int getLfoShape (int lfo) const noexcept { return (int) lfoTable.getShape (lfo); }
+    void setLfoShape (int lfo, int shape) { lfoTable.setShape (lfo, shape); }
+    void applyLfoShapes (const std::array<int, 4>& shapes) { lfoTable.setShapes (shapes); }
+
+    /** 0 "Mixed", 1 "Male", 2 "Female" (-1 before the first load). Setting loads the singer files
+        with processing suspended and rebuilds the 24 voices; other indices select "Mixed", the
+        current index does nothing. On failure the missing files are reported and processing
+        stays suspended (silent) until another type loads. */
+    int getVoiceType() const noexcept { return singerMaterial.getCurrentVoiceType(); }
+    void setVoiceType (int type) { singerMaterial.setVoiceType (type); }
+    bool isSingerMaterialLoaded() const noexcept { return singerMaterial.isLoaded(); }
+
+    /** Source of Ctrl 1 (ctrl = 1) or Ctrl 2 (ctrl = 2): a controller number 0..127, -1 channel
+        pressure or -2 key track. Any thread. */
+    int getCtrlSource (int ctrl) const noexcept { return synth.getControllerSource (ctrl); }
+    void setCtrlSource (int ctrl, int code) noexcept { synth.setControllerSource (ctrl, code); }
+
+    /** MIDI learn for Ctrl 1 / Ctrl 2 (editor switches); hasLearned is polled by the editor. */
+    void setCtrlLearnArmed (int ctrl, bool armed) noexcept { synth.setLearnArmed (ctrl, armed); }
+    bool isCtrlLearnArmed (int ctrl) const noexcept { return synth.isLearnArmed (ctrl); }
+    bool hasCtrlLearned (int ctrl) const noexcept { return synth.hasLearned (ctrl); }
+
+    /** Current Ctrl 1 / Ctrl 2 value 0..1 (written by the audio thread). */
+    float getCtrlValue (int ctrl) const noexcept { return synth.getControllerValue (ctrl); }
+
+    WaveSynth& getSynth() noexcept { return synth; }
+    const WaveletBank& getWaveletBank() const noexcept { return singerMaterial.getBank(); }
+
+    /** The longest stretch the voices render in one go; longer host blocks are rendered in
+        slices of at most this many samples, each with the MIDI events that fall into it. */
+    static constexpr int maxRenderSlice = 10000;
+
 private:
     void refreshPlainValues() noexcept;
+    void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
+    void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
+
+    /** Output chain: runs over the synthesiser's output of one rendered stretch (channels 0 and 1,
+        numSamples from 0; may be 0). */
+    void runOutputChain (juce::AudioBuffer<float>& block, int numSamples) noexcept;
+
+    /** What the singer-material loader needs: suspension, the voice lock and the voice rebuild. */
+    struct MaterialCallback : SingerMaterial::Callback
+    {
+        explicit MaterialCallback (BramorAudioProcessor& p) : owner (p) {}
+        void suspendProcessing (bool shouldBeSuspended) override { owner.suspendProcessing (shouldBeSuspended); }
+        const juce::CriticalSection& getVoiceLock() override { return owner.synth.getLock(); }
+        void rebuildVoices (const WaveletBank& bank) override { owner.rebuildVoices (bank); }
+        BramorAudioProcessor& owner;
+    };
+
+    /** Replaces the voices with 24 new ones on `bank` (message thread, under the voice lock). */
+    void rebuildVoices (const WaveletBank& bank);
 
     // 1. Data folders used by the singer-material loader.
     DataFolders waveletFolders { "Dolm", "group.morvellan.dolm" };
+
+    // 2. LFO coefficient table (built flat; the four Sine curves are applied after the parameters).
+    LfoCoefficientTable lfoTable;
+
+    // 5. The synthesiser: legato on, Ctrl 1 on the mod wheel, Ctrl 2 on key track.
+    WaveSynth synth;
+
+    // 6. Singer material: the wavelet bank, its slots and the frequency-to-position table.
+    std::unique_ptr<MissingFilesReporter> missingFilesReporter;
+    MaterialCallback materialCallback { *this };
+    SingerMaterial singerMaterial { waveletFolders, materialCallback, *missingFilesReporter };
+
+    // MIDI of one slice of a long host block (capacity reserved in the constructor).
+    static constexpr size_t sliceMidiCapacity = 65536;
+    juce::MidiBuffer sliceMidi;
 
     // 8. Settings file (editor preferences such as the zoom).
     DataFolders settingsFolders { "Dolm" };

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "bank/WaveletBank.h"
+#include "dsp/LinearRamp.h"
+#include "processor/ParameterTable.h"
+#include "voice/LegatoVoice.h"
+#include "voice/LfoCoefficientTable.h"
+#include "voice/SubVoice.h"
+
+#include <array>
+#include <memory>
+
+namespace dolm
+{
+class WaveSynth;
+
+/** One sung note: a pitch-synchronous wavelet oscillator with one or two unison layers
+    (SubVoices, "Num Voices"), followed by breath noise and the pitch-tracking "Body" filter.
+
+    Each layer plays single recorded periods cyclically at the wanted frequency and every few
+    dozen cycles crossfades to the next wavelet along the vowel axis, blending the two file
+    positions around the pitch and the two dynamics layers around the dynamics (WaveletBank).
+
+    Threads: built on the message thread when the singer material is loaded; every other call
+    comes from the synthesiser under its lock on the audio thread. Nothing here allocates after
+    construction. Blocks are limited to maxBlockSize samples (start + count, since the scratch
+    arrays are indexed by the sample position within the output buffer). */
+class WaveVoice : public LegatoVoice
+{
+public:
+    static constexpr int maxBlockSize = 10000;
+
+    /** The voice fills its slot grid from `bank` and keeps references to everything else; all
+        of them must outlive it. */
+    WaveVoice (const WaveletBank& bank, const PlainValues& parameters, WaveSynth& synth,
+               LfoCoefficientTable& lfoTable);
+    ~WaveVoice() override;
+
+    bool canPlaySound (juce::SynthesiserSound*) override;
+    void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition) override;
+    void stopNote (float velocity, bool allowTailOff) override;
+    void pitchWheelMoved (int newPitchWheelValue) override;
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    void legatoNoteChange (int midiNote, float velocity) override;
+    bool isNoteReleased() const noexcept override { return released; }
+    int getCurrentNote() const noexcept override { return currentNote; }
+
+    //==============================================================================
+    // Inspection (tests, benchmarks).
+    int getSubVoiceCount() const noexcept { return subVoiceCount; }
+    const SubVoice& getSubVoice (int k) const noexcept { return subVoices[(size_t) (k & 1)]; }
+    double getPlaybackRate() const noexcept { return rate; }
+
+private:
+    struct BlockSettings;
+    struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
+
+    void updateSubVoiceCount (int count) noexcept;
+    void renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
+    void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
+    void resetBreathFilter() noexcept;
+
+    const PlainValues& params;
+    WaveSynth& synth;
+    LfoCoefficientTable& lfoTable;
+
+    double rate = 44100.0;
+    int currentNote = -1;
+    bool released = false;
+    int subVoiceCount = 1;
+    bool randomPanToggle = false;
+
+    LinearRamp<float> bendRamp;  // pitch wheel, -1..1
+    LinearRamp<float> ctrl1Ramp; // 0..1
+    LinearRamp<float> ctrl2Ramp; // 0..1
+
+    std::array<SubVoice, 2> subVoices;
+    std::unique_ptr<WaveletSlotGrid> grid;
+    const PositionByFrequency& positionByFrequency;
+
+    // Per-block scratch, maxBlockSize samples each (work: interleaved left/right frames).
+    juce::HeapBlock<float> scratch;
+    float* bendRatio = nullptr;
+    float* ctrl1 = nullptr;
+    float* ctrl2 = nullptr;
+    float* frequency = nullptr;
+    float* work = nullptr;
+
+    // Breath noise: second-order Butterworth high-pass at 7 kHz over the random draws.
+    float breathB0 = 0.0f, breathB1 = 0.0f, breathB2 = 0.0f, breathA1 = 0.0f, breathA2 = 0.0f;
+    BiquadState breath;
+
+    // Body: a peaking filter at the note's frequency, recomputed every sample.
+    std::array<BiquadState, 2> body;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveVoice)
+};
+} // namespace dolm
