@@ -53,6 +53,8 @@ QuadEnvelope::QuadEnvelope() noexcept
     }
     increment = stageIncrement[0];
     curve = stageCurve[0];
+    fromLevel = level[0];
+    toLevel = level[1];
 }
 
 void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSampleRate,
@@ -91,6 +93,8 @@ void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSa
     last = level[0];
     increment = stageIncrement[0];
     curve = stageCurve[0];
+    fromLevel = level[0];
+    toLevel = level[1];
 }
 
 void QuadEnvelope::release() noexcept

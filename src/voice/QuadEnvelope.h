@@ -137,6 +137,8 @@ private:
     Vec4 last;       // value before the release began
     Vec4 increment;  // of the current stage, per lane
     Vec4 curve;      // of the current stage, per lane
+    Vec4 fromLevel;  // level of the current stage, per lane
+    Vec4 toLevel;    // level of the stage after it, per lane
 
     Vec4 attackTime { 0.2f };
     Vec4 decayTime { 0.1f };
@@ -163,6 +165,15 @@ inline Vec4 QuadEnvelope::step() noexcept
     const Vec4 exponent = min (max (curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f));
     const Vec4 shape = fastExp4 (exponent); // t^curve
 
+    const Mask4 enteredStage = stage > oldStage;
+    if (anyLane (enteredStage)) // rare: once per stage and lane
+    {
+        increment = select (enteredStage, forStage (stageIncrement, stage), increment);
+        curve = select (enteredStage, forStage (stageCurve, stage), curve);
+        fromLevel = select (enteredStage, forStage (level, stage), fromLevel);
+        toLevel = select (enteredStage, forStage (level + 1, stage), toLevel);
+    }
+
     Vec4 value;
     if (released)
     {
@@ -172,14 +183,9 @@ inline Vec4 QuadEnvelope::step() noexcept
     }
     else
     {
-        const Vec4 from = forStage (level, stage);
-        value = from + shape * (forStage (level + 1, stage) - from);
+        value = fromLevel + shape * (toLevel - fromLevel);
         last = value;
     }
-
-    const Mask4 enteredStage = stage > oldStage;
-    increment = select (enteredStage, forStage (stageIncrement, stage), increment);
-    curve = select (enteredStage, forStage (stageCurve, stage), curve);
 
     if (! (pos[0] < (float) (numStages - 1)))
     {
