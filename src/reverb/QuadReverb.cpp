@@ -1,0 +1,363 @@
+#include "reverb/QuadReverb.h"
+
+#include "dsp/RampStep.h"
+#include "dsp/ToneFilters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dolm
+{
+namespace
+{
+    float clampFinite (float v, float lo, float hi, float fallback) noexcept
+    {
+        return std::isfinite (v) ? std::clamp (v, lo, hi) : fallback;
+    }
+
+    ReverbEqSettings sanitised (ReverbEqSettings eq) noexcept
+    {
+        eq.frequency = clampFinite (eq.frequency, 20.0f, 20000.0f, 1000.0f);
+        eq.q = clampFinite (eq.q, 0.1f, 5.0f, 0.1f);
+        eq.gainDecibels = clampFinite (eq.gainDecibels, -16.0f, 16.0f, 0.0f);
+        eq.type = (eq.type >= 0 && eq.type < numEqTypes) ? eq.type : 0;
+        return eq;
+    }
+
+    ReverbSettings sanitised (ReverbSettings s) noexcept
+    {
+        s.preDelayMs = clampFinite (s.preDelayMs, 0.0f, 300.0f, 0.0f);
+        s.dampingHz = clampFinite (s.dampingHz, 0.0f, 20000.0f, 20000.0f);
+        s.diffusion = clampFinite (s.diffusion, 0.0f, 1.0f, 1.0f);
+        s.width = clampFinite (s.width, 0.0f, 1.0f, 0.7f);
+        s.modRateHz = clampFinite (s.modRateHz, 0.0f, 10.0f, 0.2f);
+        s.modDepth = clampFinite (s.modDepth, 0.0f, 1.0f, 0.0f);
+        s.erLateMix = clampFinite (s.erLateMix, 0.0f, 1.0f, 0.5f);
+        s.preEq = sanitised (s.preEq);
+        s.postEq = sanitised (s.postEq);
+        s.configuration = (s.configuration >= 0 && s.configuration < numReverbConfigurations) ? s.configuration : 0;
+        return s;
+    }
+
+    int framesFor (double seconds, double rate) noexcept { return (int) std::ceil (seconds * rate); }
+
+    const Vec4 lateSigns { 1.0f, -1.0f, 1.0f, -1.0f };
+} // namespace
+
+QuadReverb::QuadReverb()
+{
+    // The initial settings match the ramps' initial values, so the first block changes nothing
+    // until a preset is applied.
+    applySettings (ReverbSettings {});
+}
+
+void QuadReverb::applySettings (const ReverbSettings& settings)
+{
+    mailbox.publish (sanitised (settings));
+}
+
+void QuadReverb::setDecayTimeTarget (float seconds) noexcept
+{
+    if (std::isfinite (seconds))
+        decayTime.setTarget (std::clamp (seconds, 0.0f, 60.0f), rampLength);
+}
+
+void QuadReverb::setWidthTarget (float newWidth) noexcept
+{
+    if (std::isfinite (newWidth))
+        width.setTarget (std::clamp (newWidth, 0.0f, 1.0f), rampLength);
+}
+
+Vec4 QuadReverb::seconds (const ReverbTypeConfig::Lanes& lanes) const noexcept
+{
+    return Vec4 (lanes[0], lanes[1], lanes[2], lanes[3]) * Vec4 (rate);
+}
+
+//==============================================================================
+void QuadReverb::prepare (double hostRate)
+{
+    const double newRate = workingSampleRate (hostRate);
+    if (newRate == sampleRate)
+        return;
+
+    sampleRate = newRate;
+    rate = (float) newRate;
+
+    preDelay.allocate (framesFor (0.31, newRate));
+    erLineLeft.allocate (framesFor (0.08, newRate));
+    erLineRight.allocate (framesFor (0.08, newRate));
+    allpass1.allocate (framesFor (0.1, newRate));
+    allpass2.allocate (framesFor (0.1, newRate));
+    // One frame beyond the longest comb delay (0.196006 s), so its whole part fits at any rate.
+    const int combFrames = framesFor (0.196006, newRate) + 1;
+    for (int k = 0; k < combsPerSide; ++k)
+    {
+        combsLeft[k].allocate (combFrames);
+        combsRight[k].allocate (combFrames);
+    }
+    modLeft.allocate (framesFor (0.5, newRate));
+    modRight.allocate (framesFor (0.5, newRate));
+
+    allpass2.setDelay (Vec4 (0.00938f, 0.011f, 0.00938f, 0.011f) * Vec4 (rate));
+    allpass2.setCoefficient (Vec4 (-0.6f, 0.6f, -0.6f, 0.6f));
+    preEq.setSampleRate (rate);
+    postEq.setSampleRate (rate);
+
+    // Processing is stopped, so this thread may take the reader's side for once.
+    takeNewSettings();
+
+    preDelayMs.reset (preDelayMs.getTarget());
+    preDelay.setDelayImmediately (Vec4 (preDelayMs.getTarget() * 0.001f * rate));
+
+    applyConfiguration (typeIndex);
+    updateDamping();
+    updatePhaseIncrements();
+    updateDepths();
+}
+
+void QuadReverb::takeNewSettings() noexcept
+{
+    ReverbSettings s;
+    if (! mailbox.fetchIfNew (s))
+        return;
+
+    preDelayMs.setTarget (s.preDelayMs, rampLength);
+    diffusion.setTarget (s.diffusion, rampLength);
+    width.setTarget (s.width, rampLength);
+    dampingHz.setTarget (s.dampingHz, rampLength);
+    modRateHz.setTarget (s.modRateHz, rampLength);
+    modDepth.setTarget (s.modDepth, rampLength);
+    erLateMix.setTarget (s.erLateMix, rampLength);
+    preEqRequested = s.preEq;
+    postEqRequested = s.postEq;
+    typeIndex = s.configuration;
+}
+
+//==============================================================================
+void QuadReverb::applyConfiguration (int index) noexcept
+{
+    appliedTypeIndex = index;
+    const auto& c = reverbConfiguration (index);
+
+    // Clearing first lets every tap be placed relative to the fresh write index.
+    preDelay.clear();
+    erLineLeft.clear();
+    erLineRight.clear();
+    allpass1.clear();
+    allpass2.clear();
+    for (int k = 0; k < combsPerSide; ++k)
+    {
+        combsLeft[k].clear();
+        combsRight[k].clear();
+    }
+    modLeft.clear();
+    modRight.clear();
+
+    erTapCount = c.erTapCount;
+    for (int j = 0; j < erTapCount; ++j)
+    {
+        const Vec4 d = seconds (c.erDelay[(size_t) j]);
+        erTapsLeft[j].setDelay (d, erLineLeft);
+        erTapsRight[j].setDelay (d, erLineRight);
+        const auto& g = c.erGain[(size_t) j];
+        erGainRight[j] = Vec4 (g[0], g[1], g[2], g[3]);
+    }
+    updateLeftErGains (width.getCurrent());
+
+    allpass1.setDelay (max (seconds (c.allpass1Delay), Vec4 (0.0f)));
+    const auto& ap = c.allpass1Coefficient;
+    allpass1.setCoefficient (Vec4 (ap[0], ap[1], ap[2], ap[3]));
+
+    combCount = c.combCount;
+    for (int k = 0; k < combCount; ++k)
+    {
+        combsLeft[k].setDelay (seconds (c.combDelayLeft[(size_t) k]));
+        combsRight[k].setDelay (seconds (c.combDelayRight[(size_t) k]));
+    }
+    modLeft.setDelay (seconds (c.modDelay));
+    modRight.setDelay (seconds (c.modDelay));
+    lateScale = Vec4 (c.outScale) * lateSigns;
+
+    updateFeedbackGains();
+
+    preEq.reset();
+    postEq.reset();
+    preEq.jumpToTargets();
+    postEq.jumpToTargets();
+}
+
+void QuadReverb::startPendingPreDelayChange() noexcept
+{
+    if (! preDelayMs.isRamping() || preDelay.isCrossfading())
+        return;
+
+    const float target = preDelayMs.getTarget();
+    preDelayMs.reset (target);
+    preDelay.startCrossfade (Vec4 (target * 0.001f * rate));
+}
+
+void QuadReverb::updateEqBands() noexcept
+{
+    const auto update = [] (EqBand4& band, const ReverbEqSettings& requested, ReverbEqSettings& applied)
+    {
+        if (requested.type != applied.type)
+        {
+            applied.type = requested.type;
+            band.setType (requested.type);
+        }
+        if (requested.bypass != band.isBypassed())
+            band.setBypass (requested.bypass);
+        applied.bypass = requested.bypass;
+
+        if (requested.frequency != applied.frequency)
+            band.setFrequency (applied.frequency = requested.frequency);
+        if (requested.q != applied.q)
+            band.setQ (applied.q = requested.q);
+        if (requested.gainDecibels != applied.gainDecibels)
+            band.setGainDecibels (applied.gainDecibels = requested.gainDecibels);
+    };
+
+    update (preEq, preEqRequested, preEqApplied);
+    update (postEq, postEqRequested, postEqApplied);
+}
+
+//==============================================================================
+void QuadReverb::updateFeedbackGains() noexcept
+{
+    const float t = std::max (decayTime.getCurrent(), 0.001f);
+    const Vec4 scale = fastLog4 (Vec4 (10.0f));
+    const Vec4 perSecond = Vec4 (-3000.0f) / Vec4 (t * 1000.0f);
+    const Vec4 fs (rate);
+
+    const auto gainFor = [&] (Vec4 delaySamples) { return fastExp4 (scale * (delaySamples / fs) * perSecond); };
+
+    for (int k = 0; k < combsPerSide; ++k)
+    {
+        combsLeft[k].feedback.gain = gainFor (combsLeft[k].getDelay());
+        combsRight[k].feedback.gain = gainFor (combsRight[k].getDelay());
+    }
+    modLeft.feedback.gain = gainFor (modLeft.getDelay());
+    modRight.feedback.gain = gainFor (modRight.getDelay());
+}
+
+void QuadReverb::updateDamping() noexcept
+{
+    const float wholeRate = std::trunc (rate);
+    const Vec4 omega (6.28318531f * dampingHz.getCurrent() / wholeRate);
+    const Vec4 c = Vec4 (2.0f) - fastSinCos4 (omega).cos;
+    const Vec4 p = c - sqrt (c * c - Vec4 (1.0f));
+    const Vec4 k = -p;
+    const Vec4 onePlusK = Vec4 (1.0f) + k;
+
+    const auto set = [&] (CombFeedback4& f) { f.k = k; f.onePlusK = onePlusK; };
+    for (int i = 0; i < combsPerSide; ++i)
+    {
+        set (combsLeft[i].feedback);
+        set (combsRight[i].feedback);
+    }
+    set (modLeft.feedback);
+    set (modRight.feedback);
+}
+
+void QuadReverb::updatePhaseIncrements() noexcept
+{
+    const Vec4 r (modRateHz.getCurrent());
+    const Vec4 scale ((float) SineTable::size / rate);
+    modLeft.setPhaseIncrement ((r + Vec4 (-0.02f, -0.01f, 0.0f, 0.01f)) * scale);
+    modRight.setPhaseIncrement ((r + Vec4 (0.01f, 0.0f, -0.01f, -0.02f)) * scale);
+}
+
+void QuadReverb::updateDepths() noexcept
+{
+    const Vec4 d (0.015f * rate * modDepth.getCurrent());
+    modLeft.setDepth (d + Vec4 (-0.05f, -0.03f, 0.0f, -0.02f));
+    modRight.setDepth (d + Vec4 (-0.02f, 0.0f, -0.03f, -0.05f));
+}
+
+void QuadReverb::updateLeftErGains (float w) noexcept
+{
+    const auto& c = reverbConfiguration (appliedTypeIndex);
+    const Vec4 wv (w), rest (1.0f - w);
+    for (int j = 0; j < erTapCount; ++j)
+    {
+        const auto& db = c.erWidthDb[(size_t) j];
+        const Vec4 dB (db[0], db[1], db[2], db[3]);
+        erGainLeft[j] = erGainRight[j] * fastExp4 (Vec4 (0.115129255f) * (dB * wv + rest));
+    }
+}
+
+//==============================================================================
+void QuadReverb::process (float* left, float* right, int numSamples) noexcept
+{
+    if (sampleRate <= 0.0 || numSamples <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    takeNewSettings();
+    if (typeIndex != appliedTypeIndex)
+        applyConfiguration (typeIndex);
+    startPendingPreDelayChange();
+    updateEqBands();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float xL = left[i];
+        const float xR = right[i];
+
+        const bool widthMoving = width.isRamping();
+        const float w = nextLanded (width);
+        if (widthMoving)
+            updateLeftErGains (w);
+        const float m = nextLanded (erLateMix);
+        const float d = nextLanded (diffusion);
+
+        if (decayTime.isRamping()) { decayTime.next(); updateFeedbackGains(); }
+        if (dampingHz.isRamping()) { dampingHz.next(); updateDamping(); }
+        if (modRateHz.isRamping()) { modRateHz.next(); updatePhaseIncrements(); }
+        if (modDepth.isRamping())  { modDepth.next();  updateDepths(); }
+
+        const Vec4 y = preEq.process (preDelay.process (Vec4 (xL, xL, xR, xR)));
+        const float yL = y[0];
+        const float yR = y[2];
+
+        // Early reflections: one multi-tap group per side.
+        Vec4 sumLeft, sumRight;
+        for (int j = 0; j < erTapCount; ++j)
+        {
+            sumLeft += erGainLeft[j] * erTapsLeft[j].read (erLineLeft);
+            sumRight += erGainRight[j] * erTapsRight[j].read (erLineRight);
+        }
+        erLineLeft.write (Vec4 (yL));
+        erLineRight.write (Vec4 (yR));
+        const float e1 = sumLeft.sum();
+        const float e2 = sumRight.sum();
+
+        // Diffusion decides how much of the comb input comes through the allpass.
+        const Vec4 a = allpass1.process (Vec4 (e1, e1, e2, e2));
+        const Vec4 mixL ((1.0f - d) * yL + d * a[0]);
+        const Vec4 mixR ((1.0f - d) * yR + d * a[2]);
+
+        Vec4 lateL = modLeft.process (mixL);
+        Vec4 lateR = modRight.process (mixR);
+        for (int k = 0; k < combCount; ++k)
+        {
+            lateL += combsLeft[k].process (mixL);
+            lateR += combsRight[k].process (mixR);
+        }
+        const float ll = (lateL * lateScale).sum();
+        const float lr = (lateR * lateScale).sum();
+
+        const Vec4 z = allpass2.process (Vec4 (ll, ll, lr, lr));
+        const Vec4 q = postEq.process (Vec4 (z[0], z[0], z[2], z[2]));
+
+        const float outL = 1.1f * (m * q[0] + (1.0f - m) * 0.707f * e1);
+        const float outR = 1.1f * (m * q[2] + (1.0f - m) * 0.707f * e2);
+        const float mid = (outL + outR) * 0.707f * (1.0f - w);
+        left[i] = outL * w + mid;
+        right[i] = outR * w + mid;
+    }
+}
+} // namespace dolm

@@ -1,0 +1,107 @@
+#pragma once
+
+// The processor's algorithmic reverb: crossfading pre-delay, pre-EQ, two early-reflection
+// multi-tap groups, an allpass diffuser, damped comb lines and one modulated comb per side, a
+// second allpass, post-EQ, early/late mix and width. Every stage works on four lanes; the left
+// and right signals are spread over two lanes each. The output replaces the input: it is the
+// reverb return only, with no dry signal.
+//
+// Threads:
+//  - constructor, prepare(), applySettings(), getSettings(): message thread. prepare() runs
+//    while processing is stopped; applySettings() may run at any time.
+//  - process(), setDecayTimeTarget(), setWidthTarget() and the inspection getters: audio thread.
+// Settings published on the message thread reach the audio thread at the start of its next
+// block, all of them together. Nothing allocates after prepare().
+
+#include "dsp/EqBand4.h"
+#include "dsp/LinearRamp.h"
+#include "reverb/ModCombLine4.h"
+#include "reverb/ReverbConfigurations.h"
+#include "reverb/ReverbSettings.h"
+#include "reverb/SettingsMailbox.h"
+
+namespace dolm
+{
+class QuadReverb
+{
+public:
+    static constexpr int rampLength = 256;
+    static constexpr int combsPerSide = ReverbTypeConfig::maxCombs;
+
+    QuadReverb();
+
+    //==============================================================================
+    // Message thread.
+
+    /** Builds the network for max(44100, hostRate). A repeated call at the same working rate
+        does nothing; a new rate reallocates the lines and clears the tail. */
+    void prepare (double hostRate);
+
+    /** The working rate, or 0 before the first prepare(). */
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Publishes new settings (clamped to their ranges) for the audio thread's next block. */
+    void applySettings (const ReverbSettings& settings);
+
+    /** The settings last published. */
+    ReverbSettings getSettings() const { return mailbox.latest(); }
+
+    //==============================================================================
+    // Audio thread.
+
+    /** Decay time of the late field in seconds (a 256-sample glide; 0 acts as 0.001 s). */
+    void setDecayTimeTarget (float seconds) noexcept;
+
+    /** Stereo width 0..1 (a 256-sample glide). */
+    void setWidthTarget (float width) noexcept;
+
+    /** Replaces both channels with the reverb return. Any block length. */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    int getAppliedConfiguration() const noexcept { return appliedTypeIndex; }
+    const EqBand4& getPreEq() const noexcept { return preEq; }
+    const EqBand4& getPostEq() const noexcept { return postEq; }
+    const PreDelay4& getPreDelay() const noexcept { return preDelay; }
+    const LinearRamp<float>& getWidthRamp() const noexcept { return width; }
+    const LinearRamp<float>& getDecayTimeRamp() const noexcept { return decayTime; }
+    const LinearRamp<float>& getPreDelayRamp() const noexcept { return preDelayMs; }
+
+private:
+    void takeNewSettings() noexcept;
+    void applyConfiguration (int index) noexcept;
+    void startPendingPreDelayChange() noexcept;
+    void updateEqBands() noexcept;
+    void updateFeedbackGains() noexcept;
+    void updateDamping() noexcept;
+    void updatePhaseIncrements() noexcept;
+    void updateDepths() noexcept;
+    void updateLeftErGains (float currentWidth) noexcept;
+    Vec4 seconds (const ReverbTypeConfig::Lanes& lanes) const noexcept;
+
+    double sampleRate = 0.0;
+    float rate = 48000.0f;
+
+    SineTable sineTable;
+    PreDelay4 preDelay;
+    DelayLine4 erLineLeft, erLineRight;
+    FixedTap4 erTapsLeft[ReverbTypeConfig::maxErTaps], erTapsRight[ReverbTypeConfig::maxErTaps];
+    Vec4 erGainLeft[ReverbTypeConfig::maxErTaps], erGainRight[ReverbTypeConfig::maxErTaps];
+    int erTapCount = 0;
+    Allpass4 allpass1, allpass2;
+    CombLine4 combsLeft[combsPerSide], combsRight[combsPerSide];
+    int combCount = 5;
+    ModCombLine4 modLeft { sineTable }, modRight { sineTable };
+    EqBand4 preEq, postEq;
+    Vec4 lateScale;
+
+    int typeIndex = 0, appliedTypeIndex = 0;
+
+    LinearRamp<float> preDelayMs { 0.01f }, decayTime { 1.3f }, dampingHz { 0.8f }, width { 0.7f },
+                      modRateHz { 0.2f }, modDepth { 0.25f }, diffusion { 1.0f }, erLateMix { 0.5f };
+
+    // EQ settings as requested and as last handed to the bands.
+    ReverbEqSettings preEqRequested, postEqRequested, preEqApplied, postEqApplied;
+
+    SettingsMailbox<ReverbSettings> mailbox;
+};
+} // namespace dolm

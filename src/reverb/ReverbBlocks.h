@@ -1,0 +1,125 @@
+#pragma once
+
+// The building blocks of the reverb network: the crossfading pre-delay, the allpass and the
+// damped feedback comb. Each owns one DelayLine4 and works on four lanes at once.
+//
+// Threads: allocate() on the message thread (prepare); the rest on the audio thread.
+
+#include "reverb/DelayLine4.h"
+
+namespace dolm
+{
+class PreDelay4
+{
+public:
+    static constexpr int crossfadeLength = 4096;
+
+    void allocate (int frames) { line.allocate (frames); }
+    int getLength() const noexcept { return line.getLength(); }
+
+    /** Both taps at `delaySamples`, the active one at full gain, no fade running. */
+    void setDelayImmediately (Vec4 delaySamples) noexcept;
+
+    /** Starts a crossfade to `delaySamples` on the idle tap. The caller checks isCrossfading()
+        first: a change must wait for the running fade. */
+    void startCrossfade (Vec4 delaySamples) noexcept;
+    bool isCrossfading() const noexcept { return crossfadeRemaining > 0; }
+
+    /** Zeroes the line and re-places both taps at their delays. */
+    void clear() noexcept;
+
+    Vec4 process (Vec4 x) noexcept
+    {
+        if (crossfadeRemaining > 0)
+        {
+            --crossfadeRemaining;
+            const Vec4 outgoing ((float) crossfadeRemaining * (1.0f / (float) crossfadeLength));
+            tapGain[1 - activeTap] = outgoing;
+            tapGain[activeTap] = Vec4 (1.0f) - outgoing;
+        }
+        else if (zeroDelay)
+        {
+            taps[0].advance (line);
+            taps[1].advance (line);
+            line.write (x);
+            return x * tapGain[0] + x * tapGain[1];
+        }
+
+        const Vec4 p = taps[0].read (line, x) * tapGain[0] + taps[1].read (line, x) * tapGain[1];
+        line.write (x);
+        return p;
+    }
+
+    Vec4 getTapDelay (int tap) const noexcept { return taps[tap & 1].getDelay(); }
+    Vec4 getTapGain (int tap) const noexcept { return tapGain[tap & 1]; }
+    int getActiveTap() const noexcept { return activeTap; }
+
+private:
+    static bool allZero (Vec4 v) noexcept { return ! anyLane (! (v == Vec4 (0.0f))); }
+
+    DelayLine4 line;
+    FixedTap4 taps[2];
+    Vec4 tapGain[2] { Vec4 (1.0f), Vec4 (0.0f) };
+    int activeTap = 0;
+    int crossfadeRemaining = 0;
+    bool zeroDelay = true;
+};
+
+/** Schroeder allpass: w = x + g r, y = r - g w, with r the delayed w. A lane whose delay is 0
+    passes its input straight through the delay. */
+class Allpass4
+{
+public:
+    void allocate (int frames) { line.allocate (frames); }
+
+    void setDelay (Vec4 delaySamples) noexcept { tap.setDelay (delaySamples, line); }
+    void setCoefficient (Vec4 g) noexcept { coefficient = g; }
+    void clear() noexcept { line.clear(); tap.restart (line); }
+
+    Vec4 process (Vec4 x) noexcept
+    {
+        const Vec4 r = tap.read (line, x);
+        const Vec4 w = x + coefficient * r;
+        line.write (w);
+        return r - coefficient * w;
+    }
+
+private:
+    DelayLine4 line;
+    FixedTap4 tap;
+    Vec4 coefficient;
+};
+
+/** Feedback gain and damping shared by the comb lines. */
+struct CombFeedback4
+{
+    Vec4 gain;               // per-lane feedback gain
+    Vec4 k, onePlusK { 1.0f }; // damping low-pass: s = (1 + k) r - k s
+};
+
+/** Damped feedback comb: r = delayed, s = (1 + k) r - k s, writes g (s + x), outputs s. */
+class CombLine4
+{
+public:
+    void allocate (int frames) { line.allocate (frames); }
+
+    void setDelay (Vec4 delaySamples) noexcept { tap.setDelay (delaySamples, line); }
+    Vec4 getDelay() const noexcept { return tap.getDelay(); }
+    void clear() noexcept { line.clear(); tap.restart (line); state = Vec4 (0.0f); }
+
+    CombFeedback4 feedback;
+
+    Vec4 process (Vec4 x) noexcept
+    {
+        const Vec4 r = tap.read (line);
+        state = feedback.onePlusK * r - feedback.k * state;
+        line.write (feedback.gain * (state + x));
+        return state;
+    }
+
+private:
+    DelayLine4 line;
+    FixedTap4 tap;
+    Vec4 state;
+};
+} // namespace dolm

@@ -1,0 +1,12 @@
+#include "reverb/ModCombLine4.h"
+
+#include <cmath>
+
+namespace dolm
+{
+SineTable::SineTable() : values ((size_t) size)
+{
+    for (int i = 0; i < size; ++i)
+        values[(size_t) i] = 0.5f + 0.5f * std::sin (2.0f * 3.14159265f * (float) i / (float) size);
+}
+} // namespace dolm

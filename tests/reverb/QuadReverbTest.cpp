@@ -1,0 +1,308 @@
+#include "ReverbTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+namespace dolm
+{
+using namespace dolm::test;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+
+    /** A prepared reverb whose glides have finished, with `settings` in force. */
+    struct Reverb
+    {
+        QuadReverb reverb;
+
+        explicit Reverb (const ReverbSettings& settings = plainSettings(), double hostRate = rate)
+        {
+            reverb.applySettings (settings);
+            reverb.setDecayTimeTarget (1.0f);
+            reverb.prepare (hostRate);
+            runSilence (reverb, 8192);
+        }
+
+        void change (const ReverbSettings& settings, int silence = 8192)
+        {
+            reverb.applySettings (settings);
+            runSilence (reverb, silence);
+        }
+
+        /** The response to a unit impulse on the left input. */
+        Stereo leftImpulse (int length)
+        {
+            Stereo s (length);
+            s.left[0] = 1.0f;
+            run (reverb, s);
+            return s;
+        }
+    };
+
+    int samples (double seconds) { return (int) std::lround (seconds * rate); }
+} // namespace
+
+TEST (QuadReverb, WidthOneKeepsTheSidesApartWidthZeroMakesThemEqual)
+{
+    Reverb r;
+    const auto wide = r.leftImpulse (samples (0.5));
+    EXPECT_GT (energy (wide.left), 1e-3);
+    EXPECT_EQ (energy (wide.right), 0.0) << "a left-only input stays on the left";
+
+    auto narrowSettings = plainSettings();
+    narrowSettings.width = 0.0f;
+    r.change (narrowSettings, samples (1.0));
+    const auto narrow = r.leftImpulse (samples (0.5));
+    EXPECT_GT (energy (narrow.left), 1e-3);
+    for (int i = 0; i < narrow.size(); ++i)
+        ASSERT_EQ (narrow.left[(size_t) i], narrow.right[(size_t) i]) << i;
+}
+
+TEST (QuadReverb, EarlyLateMixSelectsEarlyReflectionsOrTheLateField)
+{
+    const int preDelay = samples (0.005);
+
+    auto early = plainSettings();
+    early.erLateMix = 0.0f;
+    Reverb e (early);
+    const auto er = e.leftImpulse (samples (0.5));
+    // The first reflection tap (4.3 ms) is there, and nothing follows the last one (79.7 ms).
+    EXPECT_GT (std::abs (er.left[(size_t) (preDelay + samples (0.0043))]), 0.1f);
+    EXPECT_EQ (energy (er.left, preDelay + samples (0.0797) + 2), 0.0);
+
+    auto late = plainSettings();
+    late.erLateMix = 1.0f;
+    late.diffusion = 0.0f;
+    Reverb l (late);
+    const auto lf = l.leftImpulse (samples (0.5));
+    // Nothing before the shortest comb (the modulated one, 22.3 ms), then a dense tail.
+    EXPECT_EQ (energy (lf.left, 0, preDelay + samples (0.0223) - 2), 0.0);
+    EXPECT_GT (energy (lf.left, samples (0.1), samples (0.5)), 1e-4);
+}
+
+TEST (QuadReverb, DiffusionChoosesWhatFeedsTheCombs)
+{
+    const int preDelay = samples (0.005);
+    const auto lateOnset = [&] (float diffusion)
+    {
+        auto s = plainSettings();
+        s.erLateMix = 1.0f;
+        s.diffusion = diffusion;
+        s.modDepth = 0.0f; // the moving tap then sits on the fixed one
+        Reverb r (s);
+        return onset (r.leftImpulse (samples (0.2)).left);
+    };
+
+    // Diffusion 0: the pre-EQ signal enters the combs directly; the first late sound is the
+    // modulated comb's 22.3 ms. Diffusion 1: only the diffused early reflections enter, which
+    // start with the first tap at 4.3 ms.
+    EXPECT_NEAR (lateOnset (0.0f), preDelay + samples (0.0223), 2);
+    EXPECT_NEAR (lateOnset (1.0f), preDelay + samples (0.0043 + 0.0223), 2);
+
+    for (float diffusion : { 0.0f, 1.0f })
+    {
+        auto s = plainSettings();
+        s.diffusion = diffusion;
+        Reverb r (s);
+        const auto out = r.leftImpulse (samples (0.05));
+        EXPECT_GT (std::abs (out.left[(size_t) (preDelay + samples (0.0043))]), 0.05f)
+            << "early reflections reach the return directly at diffusion " << diffusion;
+    }
+}
+
+TEST (QuadReverb, ConfigurationChangeClearsTheTailAtTheNextBlock)
+{
+    for (int target : { 1, 2 })
+    {
+        SCOPED_TRACE (target);
+        Reverb r;
+        auto burst = noiseBurst (samples (0.2), 0.5f);
+        run (r.reverb, burst);
+
+        auto s = plainSettings();
+        s.configuration = target;
+        r.reverb.applySettings (s);
+        Stereo after (4096);
+        run (r.reverb, after);
+        EXPECT_EQ (r.reverb.getAppliedConfiguration(), target);
+        EXPECT_EQ (energy (after.left) + energy (after.right), 0.0);
+    }
+
+    Reverb unchanged;
+    auto burst = noiseBurst (samples (0.2), 0.5f);
+    run (unchanged.reverb, burst);
+    Stereo after (4096);
+    run (unchanged.reverb, after);
+    EXPECT_GT (energy (after.left), 1e-3) << "without a change the tail goes on";
+}
+
+TEST (QuadReverb, PreDelayChangesCrossfadeAndQueue)
+{
+    Reverb r;
+    const auto& pd = r.reverb.getPreDelay();
+    const auto tapSamples = [&] (int tap) { return pd.getTapDelay (tap)[0]; };
+    const float ms = (float) rate / 1000.0f;
+
+    auto s = plainSettings();
+    s.preDelayMs = 20.0f;
+    r.reverb.applySettings (s);
+    runSilence (r.reverb, 1000, 1000);
+    ASSERT_TRUE (pd.isCrossfading());
+    const int first = pd.getActiveTap();
+    EXPECT_FLOAT_EQ (tapSamples (first), 20.0f * ms);
+    EXPECT_FLOAT_EQ (tapSamples (1 - first), 5.0f * ms);
+    EXPECT_FLOAT_EQ (pd.getTapGain (first)[0], 1000.0f / 4096.0f);
+    EXPECT_FLOAT_EQ (pd.getTapGain (1 - first)[0], 3096.0f / 4096.0f);
+
+    // A second change during the fade waits for it.
+    s.preDelayMs = 40.0f;
+    r.reverb.applySettings (s);
+    runSilence (r.reverb, 3096, 1000);
+    EXPECT_FALSE (pd.isCrossfading());
+    EXPECT_EQ (pd.getActiveTap(), first);
+    EXPECT_FLOAT_EQ (pd.getTapGain (first)[0], 1.0f);
+    EXPECT_FLOAT_EQ (pd.getTapGain (1 - first)[0], 0.0f);
+
+    runSilence (r.reverb, 1);
+    EXPECT_TRUE (pd.isCrossfading());
+    EXPECT_EQ (pd.getActiveTap(), 1 - first);
+    EXPECT_FLOAT_EQ (tapSamples (1 - first), 40.0f * ms);
+}
+
+TEST (QuadReverb, PreDelayFromZeroNeverReadsStaleAudio)
+{
+    auto s = plainSettings();
+    s.preDelayMs = 0.0f;
+    s.erLateMix = 0.0f;
+    Reverb r (s);
+    // Old audio in the pre-delay line, then silence long enough to clear the network.
+    auto burst = noiseBurst (samples (0.1), 1.0f);
+    run (r.reverb, burst);
+    runSilence (r.reverb, samples (0.3));
+
+    // Fading from 0 ms to 100 ms: the outgoing 0 ms tap must pass the (silent) input, not the
+    // line's oldest frames.
+    s.preDelayMs = 100.0f;
+    r.reverb.applySettings (s);
+    Stereo out (4096);
+    run (r.reverb, out);
+    EXPECT_EQ (energy (out.left) + energy (out.right), 0.0);
+}
+
+TEST (QuadReverb, ZeroDecayActsAsOneMillisecond)
+{
+    Reverb zero, tiny;
+    zero.reverb.setDecayTimeTarget (0.0f);
+    tiny.reverb.setDecayTimeTarget (0.001f);
+    runSilence (zero.reverb, 512);
+    runSilence (tiny.reverb, 512);
+    auto a = noiseBurst (samples (0.3), 0.5f);
+    auto b = a;
+    run (zero.reverb, a);
+    run (tiny.reverb, b);
+    for (int i = 0; i < a.size(); ++i)
+    {
+        ASSERT_TRUE (std::isfinite (a.left[(size_t) i]));
+        ASSERT_EQ (a.left[(size_t) i], b.left[(size_t) i]) << i;
+    }
+}
+
+TEST (QuadReverb, DecayTimeSetsTheMeasuredReverberationTime)
+{
+    // The "Normal" preset's network, heard through its late field only (its early reflections
+    // carry most of the energy of the first 80 ms and would dominate the start of the decay
+    // curve); decay times as "Reverb Size" 0.1, 0.25 and 0.5 give them.
+    ReverbSettings normal;
+    normal.preDelayMs = 3.3333f;
+    normal.preEq = { 718.51f, 0.72821f, 2.7077f, 3, false };
+    normal.postEq = { 3670.2f, 1.0423f, -2.4615f, 3, false };
+    normal.dampingHz = 15361.0f;
+    normal.diffusion = 0.8325f;
+    normal.width = 0.86837f;
+    normal.modRateHz = 0.21981f;
+    normal.modDepth = 0.300375f;
+    normal.configuration = 1;
+    normal.erLateMix = 1.0f;
+
+    for (float size : { 0.1f, 0.25f, 0.5f })
+    {
+        const float decay = 0.1f + 4.8f * size;
+        SCOPED_TRACE (decay);
+        Reverb r (normal);
+        r.reverb.setDecayTimeTarget (decay);
+        runSilence (r.reverb, 1024);
+
+        const auto out = r.leftImpulse (samples (1.3 * decay + 0.1));
+        std::vector<double> mono (out.left.size());
+        for (size_t i = 0; i < mono.size(); ++i)
+            mono[i] = (double) out.left[i] + out.right[i];
+        EXPECT_NEAR (schroederT60 (mono, rate), decay, 0.2 * decay);
+    }
+}
+
+TEST (QuadReverb, LongSilenceAfterALoudBurstStaysClean)
+{
+    for (float decay : { 0.1f, 4.9f })
+    {
+        SCOPED_TRACE (decay);
+        Reverb r;
+        r.reverb.setDecayTimeTarget (decay);
+        auto burst = noiseBurst (samples (0.5), 10.0f);
+        run (r.reverb, burst);
+
+        // Long enough for the tail to fall through the whole float range: 60 dB per decay time
+        // for the combs, and a few seconds for the allpasses' own ringing.
+        const int silence = samples (decay * 14.0 + 4.0);
+        Stereo out (silence);
+        run (r.reverb, out);
+        bool clean = true;
+        for (const auto* channel : { &out.left, &out.right })
+            for (float x : *channel)
+                clean = clean && std::isfinite (x) && (x == 0.0f || std::abs (x) >= FLT_MIN);
+        EXPECT_TRUE (clean);
+        EXPECT_EQ (energy (out.left, silence - 4096) + energy (out.right, silence - 4096), 0.0);
+    }
+}
+
+TEST (QuadReverb, EveryRateAndConfigurationRunsWithinItsBuffers)
+{
+    // At 192 kHz the longest comb delay's whole part exceeds ceil(0.196 * rate); the lines are
+    // sized for it. (Out-of-range reads show under the address sanitizer.)
+    for (double hostRate : { 22050.0, 44100.0, 176400.0, 192000.0, 384000.0 })
+    {
+        for (int configuration : { 0, 1, 2 })
+        {
+            SCOPED_TRACE (testing::Message() << hostRate << " Hz, type " << configuration);
+            auto s = plainSettings();
+            s.configuration = configuration;
+            s.modDepth = 1.0f;
+            s.preDelayMs = 300.0f;
+            Reverb r (s, hostRate);
+            EXPECT_EQ (r.reverb.getSampleRate(), std::max (44100.0, hostRate));
+            auto signal = noiseBurst ((int) (0.6 * r.reverb.getSampleRate()), 0.5f);
+            run (r.reverb, signal, 4096);
+            EXPECT_TRUE (std::isfinite (energy (signal.left) + energy (signal.right)));
+            EXPECT_GT (energy (signal.left), 0.0);
+        }
+    }
+}
+
+TEST (QuadReverb, PrepareAtTheSameRateKeepsTheTail)
+{
+    Reverb r;
+    auto burst = noiseBurst (samples (0.2), 0.5f);
+    run (r.reverb, burst);
+    r.reverb.prepare (rate);
+    r.reverb.prepare (44100.0 / 2); // another rate: rebuilt
+    EXPECT_EQ (r.reverb.getSampleRate(), 44100.0);
+
+    Reverb kept;
+    run (kept.reverb, burst);
+    kept.reverb.prepare (rate);
+    Stereo after (2048);
+    run (kept.reverb, after);
+    EXPECT_GT (energy (after.left), 1e-4);
+}
+} // namespace dolm
