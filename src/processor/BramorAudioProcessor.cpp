@@ -116,7 +116,9 @@ void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isSuspended())
         return;
 
-    if (buffer.getNumSamples() <= maxRenderSlice)
+    const int n = buffer.getNumSamples();
+    const bool eventsWithinBlock = midi.isEmpty() || n == 0 || midi.getLastEventTime() < n;
+    if (n <= maxRenderSlice && eventsWithinBlock)
         renderVoicesAndOutputChain (buffer, midi);
     else
         renderSlices (buffer, midi);
@@ -143,14 +145,15 @@ void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const
     {
         int end = juce::jmin (total, start + maxRenderSlice);
 
-        // The slice's events, relative to its start. The last slice also takes events at or
-        // beyond the block end (the synthesiser handles those after rendering).
+        // The slice's events, relative to its start. Events a host placed at or beyond the block
+        // end go to its last sample: the synthesiser would handle such an event twice.
         sliceMidi.clear();
         size_t bytes = 0;
         for (; event != midi.cend(); ++event)
         {
             const auto m = *event;
-            if (m.samplePosition >= end && end < total)
+            const int position = juce::jmin (m.samplePosition, total - 1);
+            if (position >= end)
                 break;
 
             // One event costs its bytes plus the buffer's per-event header.
@@ -162,10 +165,10 @@ void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const
             {
                 // Never grow the buffer here: end the slice at this event (or, when the event
                 // lies at the slice start, handle what fits first without rendering).
-                end = juce::jmax (start, m.samplePosition);
+                end = position;
                 break;
             }
-            sliceMidi.addEvent (m.data, m.numBytes, juce::jmax (0, m.samplePosition - start));
+            sliceMidi.addEvent (m.data, m.numBytes, position - start);
             bytes += size;
         }
 

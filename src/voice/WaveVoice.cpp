@@ -315,11 +315,14 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
         ctrl2[j] = ctrl2Ramp.next();
     }
 
+    // A voice whose last layer ends inside the block stops there: what follows would be silence,
+    // and stopping keeps the sound (and the shared random draws) independent of the block size.
+    int soundingEnd = startSample;
     for (auto& sv : subVoices)
         if (sv.isActive())
-            renderSubVoice (sv, block, startSample, numSamples);
+            soundingEnd = juce::jmax (soundingEnd, renderSubVoice (sv, block, startSample, numSamples));
 
-    applyBreathAndBody (output, startSample, numSamples);
+    applyBreathAndBody (output, startSample, soundingEnd - startSample);
 
     bool stillActive = false;
     for (auto& sv : subVoices)
@@ -328,7 +331,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
         clearCurrentNote();
 }
 
-void WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int start, int count) noexcept
+int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int start, int count) noexcept
 {
     WaveletSlot& S = *sv.reference;
     const int N = S.count;
@@ -345,7 +348,13 @@ void WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int st
     for (int j = start; j < start + count; ++j)
     {
         alignas (16) float e[4];
-        sv.envelope.step().store (e); // gain, pitch, vowel, dynamics; zeros once ended
+        sv.envelope.step().store (e); // gain, pitch, vowel, dynamics; gain 0 on the step that ends
+
+        if (! sv.envelope.isActive())
+        {
+            frequency[j] = sv.pitch.next() * bendRatio[j];
+            return j + 1; // the layer has ended: silent from here, skipped from the next block
+        }
 
         const float vel = sv.velocity.next();
         const float f = sv.pitch.next() * bendRatio[j];
@@ -427,6 +436,7 @@ void WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int st
         work[2 * j] += out * sv.pan.left;
         work[2 * j + 1] += out * sv.pan.right;
     }
+    return start + count;
 }
 
 void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept

@@ -60,7 +60,9 @@ private:
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
-    void renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
+    /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
+        or the sample after the one on which its gain envelope ended). */
+    int renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
     void resetBreathFilter() noexcept;
 
