@@ -10,7 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// DOLM_VEC4_FORCE_SCALAR selects the plain-array branch on any machine (for checking it; every
+// translation unit of a program must agree).
+#if defined(DOLM_VEC4_FORCE_SCALAR)
+ #define DOLM_VEC4_SCALAR 1
+ #include <cmath>
+#elif defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #define DOLM_VEC4_SSE2 1
  #include <emmintrin.h>
 #elif defined(__ARM_NEON) || defined(__ARM_NEON__) || defined(_M_ARM64)
@@ -231,9 +236,10 @@ inline Vec4 operator+ (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (
 inline Vec4 operator- (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return x - y; }); }
 inline Vec4 operator* (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return x * y; }); }
 inline Vec4 operator/ (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return x / y; }); }
-inline Vec4 operator- (Vec4 a) noexcept { return Vec4 (0.0f) - a; }
-inline Vec4 min (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return y < x ? y : x; }); }
-inline Vec4 max (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return y > x ? y : x; }); }
+inline Vec4 operator- (Vec4 a) noexcept { return detail::map (a, a, [] (float x, float) { return -x; }); }
+// As minps/maxps: where either lane is NaN the second operand is returned.
+inline Vec4 min (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return x < y ? x : y; }); }
+inline Vec4 max (Vec4 a, Vec4 b) noexcept { return detail::map (a, b, [] (float x, float y) { return x > y ? x : y; }); }
 inline Vec4 abs (Vec4 a) noexcept { return detail::map (a, a, [] (float x, float) { return std::fabs (x); }); }
 inline Vec4 sqrt (Vec4 a) noexcept { return detail::map (a, a, [] (float x, float) { return std::sqrt (x); }); }
 inline Mask4 operator< (Vec4 a, Vec4 b) noexcept { return detail::compare (a, b, [] (float x, float y) { return x < y; }); }
@@ -297,7 +303,12 @@ namespace detail
 inline Int4 truncateToInt (Vec4 a) noexcept
 {
     Int4Native r;
-    for (int i = 0; i < 4; ++i) r.i[i] = (int32_t) a.v.f[i];
+    // As cvttps2dq: NaN and out-of-range lanes give INT32_MIN (a plain cast would be undefined).
+    for (int i = 0; i < 4; ++i)
+    {
+        const float f = a.v.f[i];
+        r.i[i] = (f > -2147483648.0f && f < 2147483648.0f) ? (int32_t) f : INT32_MIN;
+    }
     return r;
 }
 inline Vec4 toFloat (Int4 a) noexcept
