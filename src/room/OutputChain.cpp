@@ -1,0 +1,154 @@
+#include "room/OutputChain.h"
+
+#include "dsp/RampStep.h"
+#include "dsp/ToneFilters.h"
+#include "room/ReverbPresets.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dolm
+{
+namespace
+{
+    /** A parameter's normalised host value, recovered from its plain value. */
+    float normalised (const PlainValues& values, int index) noexcept
+    {
+        const auto& info = parameterTable[(size_t) index];
+        const float v = (values[(size_t) index] - info.min) / (info.max - info.min);
+        return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f;
+    }
+
+    bool twoVoices (const PlainValues& values) noexcept
+    {
+        return std::lround (values[Param::numVoices]) == 2;
+    }
+} // namespace
+
+OutputChain::OutputChain()
+    : wetLeft ((size_t) wetBufferSize), wetRight ((size_t) wetBufferSize)
+{
+    applyReverbPreset (reverb, 0);
+    reverb.setDecayTimeTarget (2.0f); // nothing else runs yet, so this thread may drive it
+    rooms.loadImpulseResponses();
+}
+
+void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainValues& values)
+{
+    meterPeakL.store (0.0f);
+    meterPeakR.store (0.0f);
+    airShelf.reset();
+    nosePeak.reset();
+    outputLowPass.reset();
+
+    workingRate = workingSampleRate (hostRate);
+    outputLowPass.setCoefficients (outputLowPassCoefficients (workingRate));
+
+    reverbLevelRamp.reset (2.0f * normalised (values, Param::reverbLevel));
+    roomLevelRamp.reset (3.0f * normalised (values, Param::roomLevel));
+
+    reverb.prepare (hostRate);
+
+    outputGainRamp.reset (normalised (values, Param::outputGain) / (twoVoices (values) ? 2.0f : 1.0f));
+
+    rooms.prepare (workingRate, maximumBlockSize);
+    sliceLength = std::min (wetBufferSize, rooms.getMaximumBlockSize());
+    prepared = true;
+}
+
+void OutputChain::setReverbType (int index)
+{
+    const int valid = index >= 0 && index < numReverbPresets ? index : 0;
+    reverbType.store (valid, std::memory_order_relaxed);
+    applyReverbPreset (reverb, valid);
+}
+
+void OutputChain::setRoomType (int index) noexcept
+{
+    roomType.store (validRoomIndex (index), std::memory_order_relaxed);
+}
+
+std::pair<float, float> OutputChain::readAndResetMeterPeaks() noexcept
+{
+    return { meterPeakL.exchange (0.0f), meterPeakR.exchange (0.0f) };
+}
+
+void OutputChain::raise (std::atomic<float>& peak, float value) noexcept
+{
+    float current = peak.load (std::memory_order_relaxed);
+    while (value > current && ! peak.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    {
+    }
+}
+
+//==============================================================================
+void OutputChain::process (float* left, float* right, int numSamples, const PlainValues& values) noexcept
+{
+    if (! prepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    // Tone-filter designs and block-rate targets. The level and gain ramps last exactly one
+    // block, so a change lands on the block's last sample.
+    airShelf.setCoefficients (airShelfCoefficients (values[Param::air], workingRate));
+    nosePeak.setCoefficients (nosePeakCoefficients (values[Param::nose], workingRate));
+
+    const int n = std::max (numSamples, 0);
+    outputGainRamp.setTarget (normalised (values, Param::outputGain) * (twoVoices (values) ? 0.707f : 1.0f), n);
+    reverbLevelRamp.setTarget (2.0f * normalised (values, Param::reverbLevel), n);
+    roomLevelRamp.setTarget (3.0f * normalised (values, Param::roomLevel), n);
+    reverb.setDecayTimeTarget (0.1f + 4.8f * normalised (values, Param::reverbSize));
+    reverb.setWidthTarget (normalised (values, Param::reverbWidth));
+
+    if (n == 0)
+        return;
+
+    const int room = roomType.load (std::memory_order_relaxed);
+    float peakL = 0.0f, peakR = 0.0f;
+    for (int start = 0; start < n; start += sliceLength)
+        processSlice (left + start, right + start, std::min (sliceLength, n - start), room, peakL, peakR);
+
+    raise (meterPeakL, peakL);
+    raise (meterPeakR, peakR);
+}
+
+void OutputChain::processSlice (float* left, float* right, int n, int room, float& peakL, float& peakR) noexcept
+{
+    float* wetL = wetLeft.data();
+    float* wetR = wetRight.data();
+
+    for (int i = 0; i < n; ++i)
+    {
+        Vec4 v (left[i], right[i], 0.0f, 0.0f);
+        v = outputLowPass.process (nosePeak.process (airShelf.process (v)));
+        alignas (16) float lanes[4];
+        v.store (lanes);
+        left[i] = wetL[i] = lanes[0];
+        right[i] = wetR[i] = lanes[1];
+    }
+
+    rooms.process (room, wetL, wetR, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float r = nextLanded (roomLevelRamp);
+        left[i] = wetL[i] = left[i] + r * wetL[i];
+        right[i] = wetR[i] = right[i] + r * wetR[i];
+    }
+
+    reverb.process (wetL, wetR, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float l = nextLanded (reverbLevelRamp);
+        const float g = nextLanded (outputGainRamp);
+        left[i] = (left[i] + l * wetL[i]) * g;
+        right[i] = (right[i] + l * wetR[i]) * g;
+        peakL = std::max (peakL, std::abs (left[i]));
+        peakR = std::max (peakR, std::abs (right[i]));
+    }
+}
+} // namespace dolm
