@@ -77,6 +77,21 @@ bool applyStateFile (BramorAudioProcessor& processor, const juce::File& file, ju
     return true;
 }
 
+/** Missing singer material is worth one line per render, however often the loader tries. */
+class OneLineReporter : public MissingFilesReporter
+{
+public:
+    void reportMissingFiles() override
+    {
+        if (! reported)
+            StandardErrorReporter().reportMissingFiles();
+        reported = true;
+    }
+
+private:
+    bool reported = false;
+};
+
 std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& temp, const RenderOptions& options)
 {
     auto stream = std::make_unique<juce::FileOutputStream> (temp);
@@ -108,9 +123,22 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
         return result;
     }
 
-    BramorAudioProcessor processor;
-    if (! applyStateFile (processor, options.stateFile, result.error)
-        || ! applyParameterSettings (processor, options, result.error))
+    BramorAudioProcessor processor (std::make_unique<OneLineReporter>());
+    if (! applyStateFile (processor, options.stateFile, result.error))
+        return result;
+
+    if (options.voiceType.isNotEmpty())
+    {
+        const int type = RenderOptions::voiceTypeIndex (options.voiceType);
+        if (type < 0)
+        {
+            result.error = "unknown voice type '" + options.voiceType + "'";
+            return result;
+        }
+        processor.setVoiceType (type);
+    }
+
+    if (! applyParameterSettings (processor, options, result.error))
         return result;
 
     const auto temp = outputFolder.getNonexistentChildFile ("." + options.outputFile.getFileName(), ".part", false);

@@ -27,6 +27,16 @@ juce::String RenderOptions::usage()
            "  --quiet                no progress or summary\n";
 }
 
+int RenderOptions::voiceTypeIndex (const juce::String& text)
+{
+    const auto t = text.trim();
+    const char* names[] = { "Mixed", "Male", "Female" };
+    for (int i = 0; i < 3; ++i)
+        if (t.equalsIgnoreCase (names[i]) || t == juce::String (i))
+            return i;
+    return -1;
+}
+
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args, juce::String& error)
 {
     RenderOptions o;
@@ -107,6 +117,11 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         else if (a == "--voice-type")
         {
             if (! next (v)) return {};
+            if (voiceTypeIndex (v) < 0)
+            {
+                error = "voice type must be Mixed, Male or Female (or 0, 1, 2), got '" + v + "'";
+                return {};
+            }
             o.voiceType = v;
         }
         else if (a == "--quiet")

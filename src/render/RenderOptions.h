@@ -24,6 +24,10 @@ struct RenderOptions
     juce::String voiceType; // "Mixed", "Male", "Female" or 0..2; empty keeps the state's
     bool quiet = false;
 
+    /** The voice-type index named by `text` ("Mixed", "Male", "Female" in any letter case, or
+        "0".."2"), or -1 when the text names none. */
+    static int voiceTypeIndex (const juce::String& text);
+
     /** Parses argv; on failure returns nothing and sets error to one line naming the problem. */
     static std::optional<RenderOptions> parse (const juce::StringArray& args, juce::String& error);
     static juce::String usage();

@@ -1,0 +1,110 @@
+// dolm-render sings: the voice type option, and what a render does without singer material.
+
+#include "processor/VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace dolm
+{
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runRenderer (const juce::StringArray& args)
+{
+    juce::StringArray command;
+    command.add (DOLM_RENDER_EXE);
+    command.addArray (args);
+    juce::ChildProcess process;
+    Run r;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return r;
+    r.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    r.exitCode = (int) process.getExitCode();
+    return r;
+}
+
+float peakOf (const juce::File& wavFile)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
+    if (reader == nullptr)
+        return -1.0f;
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio.getMagnitude (0, audio.getNumSamples());
+}
+
+class RenderVoiceType : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile tempDir;
+    juce::File dir, midiFile, out;
+
+    void SetUp() override
+    {
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+        midiFile = dir.getChildFile ("note.mid");
+        out = dir.getChildFile ("out.wav");
+
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 57), 960.0);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::FileOutputStream stream (midiFile);
+        ASSERT_TRUE (midi.writeTo (stream));
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+};
+
+TEST_F (RenderVoiceType, SingsWithTheChosenVoiceType)
+{
+    test::SyntheticSingerFolders folders; // "Mixed" material only
+    for (const char* type : { "Mixed", "mixed", "0" })
+    {
+        out.deleteFile();
+        auto r = runRenderer ({ "--quiet", "--tail", "0.3", "--voice-type", type, midiFile.getFullPathName(), out.getFullPathName() });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_FALSE (r.output.contains ("Missing files")) << r.output;
+        EXPECT_GT (peakOf (out), 0.05f) << type;
+    }
+}
+
+TEST_F (RenderVoiceType, MissingMaterialRendersSilenceWithOneLineOfWarning)
+{
+    test::SyntheticSingerFolders folders; // no "Male" files: the load fails after the "Mixed" one
+    auto r = runRenderer ({ "--quiet", "--tail", "0.3", "--voice-type", "Male", midiFile.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (juce::StringArray::fromLines (r.output.trim()).size(), 1) << r.output;
+    EXPECT_TRUE (r.output.contains ("Dolm: Missing files")) << r.output;
+    EXPECT_EQ (peakOf (out), 0.0f);
+
+    test::TemporaryDataFolders empty;
+    out.deleteFile();
+    r = runRenderer ({ "--quiet", "--voice-type", "Female", midiFile.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (juce::StringArray::fromLines (r.output.trim()).size(), 1) << r.output;
+    EXPECT_EQ (peakOf (out), 0.0f);
+}
+
+TEST_F (RenderVoiceType, UnknownVoiceTypeIsAnErrorAndWritesNothing)
+{
+    for (const char* type : { "Tenor", "3", "-1", "" })
+    {
+        auto r = runRenderer ({ "--voice-type", type, midiFile.getFullPathName(), out.getFullPathName() });
+        EXPECT_NE (r.exitCode, 0) << type;
+        EXPECT_TRUE (r.output.contains ("voice type must be Mixed, Male or Female")) << r.output;
+        EXPECT_FALSE (out.exists()) << type;
+    }
+}
+} // namespace
+} // namespace dolm
