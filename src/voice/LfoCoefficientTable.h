@@ -30,7 +30,8 @@
 // retries, or the writer sees the reader's announcement and waits.
 //
 // Writers must not hold a lock the audio thread needs to finish its block (such as the
-// synthesiser lock) while changing a shape, or the wait could never end.
+// synthesiser lock) while changing a shape, and must not change a shape from inside a Reader's
+// scope, or the wait could never end.
 
 #include "dsp/Vec4.h"
 #include "voice/LfoCurve.h"
