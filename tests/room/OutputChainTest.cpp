@@ -169,14 +169,15 @@ TEST (OutputChain, RoomAndReverbAddTheirReturns)
         {
             Block s (n);
             c.process (s);
-            for (float v : s.left)
-                tail += (double) v * v;
+            if (block > 0) // past the low-pass's own few samples of ringing
+                for (float v : s.left)
+                    tail += (double) v * v;
         }
         return tail;
     };
 
-    const double dryOnly = outputEnergy (0.0f, 0.0f); // just the low-pass settling
-    EXPECT_GT (outputEnergy (1.0f, 0.0f), 100.0 * dryOnly) << "the room rings on";
+    EXPECT_EQ (outputEnergy (0.0f, 0.0f), 0.0);
+    EXPECT_GT (outputEnergy (1.0f, 0.0f), 0.0) << "the room rings on";
     EXPECT_GT (outputEnergy (0.0f, 0.5f), outputEnergy (1.0f, 0.0f)) << "the reverb rings on longer";
 }
 
