@@ -1,0 +1,225 @@
+#include "WaveletRenderer.h"
+
+#include "GlottalPulse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace dolm::wavegen
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+using Complex = std::complex<double>;
+
+/** Small deterministic generator (splitmix64) with Gaussian draws, the same on every machine. */
+class Random
+{
+public:
+    explicit Random (uint64_t seed) : state (seed) {}
+
+    double uniform() // (0, 1)
+    {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        z ^= z >> 31;
+        return ((double) (z >> 11) + 0.5) / 9007199254740992.0;
+    }
+
+    double gaussian()
+    {
+        const double r = std::sqrt (-2.0 * std::log (uniform()));
+        return r * std::cos (2.0 * pi * uniform());
+    }
+
+private:
+    uint64_t state;
+};
+
+/** cos and sin of 2 pi k / n for k = 0..n-1, so a Fourier sum needs no trigonometry. */
+struct Twiddles
+{
+    explicit Twiddles (int n) : size (n), table ((size_t) n)
+    {
+        for (int k = 0; k < n; ++k)
+            table[(size_t) k] = std::polar (1.0, 2.0 * pi * k / n);
+    }
+    Complex operator() (long long k) const { return table[(size_t) (k % size)]; }
+
+    int size;
+    std::vector<Complex> table;
+};
+
+/** Fourier-series coefficient h of a period sampled at n points: (1/n) sum x_j e^(-2 pi i h j / n). */
+Complex coefficient (const std::vector<double>& x, int h, const Twiddles& w)
+{
+    Complex sum;
+    const int n = (int) x.size();
+    for (int j = 0; j < n; ++j)
+        sum += x[(size_t) j] * std::conj (w ((long long) h * j));
+    return sum / (double) n;
+}
+
+/** Smooth spectral envelope of a pulse: flat up to the glottal formant, then -6 dB per octave,
+    and -12 dB per octave above the corner set by the return phase. */
+double sourceEnvelope (const GlottalPulse& pulse, double f0, double f)
+{
+    const double glottalFormant = f0 / (2.0 * pulse.openingPeak());
+    const double returnCorner = f0 / (2.0 * pi * pulse.returnTime());
+    return 1.0 / std::sqrt ((1.0 + std::pow (f / glottalFormant, 2.0)) * (1.0 + std::pow (f / returnCorner, 2.0)));
+}
+
+/** Five resonators in cascade (unity gain at 0 Hz), as in a cascade formant synthesiser. */
+Complex cascade (const Formants& formants, double f)
+{
+    Complex r = 1.0;
+    for (size_t k = 0; k < 5; ++k)
+    {
+        const double fk = formants.frequency[k], bk = formants.bandwidth[k];
+        r *= fk * fk / Complex (fk * fk - f * f, f * bk);
+    }
+    return r;
+}
+
+/** The vocal tract: the cascade sets F1 and F2 and their levels; a smooth level correction
+    above F2 (in dB, linear over log frequency between the formants) brings F3, F4 and F5 to
+    their levels in the tables. The tables describe singers singing out, so the levels hold for
+    the loud layer's source; the softer layers come out darker through their own pulses. */
+class Tract
+{
+public:
+    Tract (const Formants& f, const GlottalPulse& loud, double f0) : formants (f)
+    {
+        auto levelAt = [&] (double hz) { return 20.0 * std::log10 (std::abs (cascade (formants, hz)) * sourceEnvelope (loud, f0, hz)); };
+        const double reference = levelAt (formants.frequency[0]);
+        for (size_t k = 2; k < 5; ++k)
+            correctionDb[k] = formants.levelDb[k] - (levelAt (formants.frequency[k]) - reference);
+    }
+
+    Complex operator() (double f) const
+    {
+        double db = 0.0;
+        if (f >= formants.frequency[4])
+            db = correctionDb[4];
+        else if (f > formants.frequency[1])
+        {
+            size_t k = 1;
+            while (f > formants.frequency[k + 1])
+                ++k;
+            const double w = std::log (f / formants.frequency[k]) / std::log (formants.frequency[k + 1] / formants.frequency[k]);
+            db = (1.0 - w) * correctionDb[k] + w * correctionDb[k + 1];
+        }
+        return cascade (formants, f) * std::pow (10.0, db / 20.0);
+    }
+
+private:
+    Formants formants;
+    std::array<double, 5> correctionDb {}; // F1 and F2 stay as the cascade makes them
+};
+} // namespace
+
+std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
+{
+    const double f0 = stepFrequency (singer, step);
+    const int m = (int) std::lround (renderRate / f0);
+    const int harmonics = (m - 1) / 2;
+
+    const GlottalPulse pulse (effortRd (singer, layer));
+    const GlottalPulse loud (effortRd (singer, 3));
+
+    // The voiced source, one period starting at the glottal closure, analysed at a fine grid so
+    // that the sharp return phase of short periods does not fold back.
+    const int fine = std::max (4 * m, 2048);
+    std::vector<double> sampled ((size_t) fine);
+    for (int j = 0; j < fine; ++j)
+        sampled[(size_t) j] = pulse (pulse.closure() + (double) j / fine);
+    const Twiddles fineTwiddles (fine);
+    std::vector<Complex> voiced ((size_t) harmonics + 1);
+    for (int h = 1; h <= harmonics; ++h)
+        voiced[(size_t) h] = coefficient (sampled, h, fineTwiddles);
+
+    // Aspiration noise follows the flow: strongest while the glottis is open. Its level is set
+    // relative to the voiced source in the band where the ear judges breathiness.
+    std::vector<double> envelope ((size_t) m);
+    double envelopePower = 0.0;
+    for (int j = 0; j < m; ++j)
+    {
+        const double t = std::fmod (pulse.closure() + (double) j / m, 1.0);
+        const double open = t < pulse.closure() ? std::pow (std::sin (pi * t / pulse.closure()), 2.0) : 0.0;
+        envelope[(size_t) j] = 0.25 + 0.75 * open;
+        envelopePower += envelope[(size_t) j] * envelope[(size_t) j] / m;
+    }
+    double voicedBand = 0.0;
+    int bandCount = 0;
+    for (int h = 1; h <= harmonics; ++h)
+        if (h * f0 >= 500.0 && h * f0 <= 4000.0)
+        {
+            voicedBand += std::norm (voiced[(size_t) h]);
+            ++bandCount;
+        }
+    voicedBand = std::sqrt (voicedBand / std::max (1, bandCount));
+    const double noiseScale = voicedBand * std::pow (10.0, aspirationDb (layer) / 20.0) / std::sqrt (envelopePower / m);
+
+    Random random (0x5eed0000ull + (uint64_t) singer * 1000003ull + (uint64_t) layer * 7919ull + (uint64_t) step * 104729ull);
+    const Twiddles twiddles (m);
+
+    std::vector<std::vector<double>> periods;
+    std::vector<double> frequencies;
+    std::vector<double> noise ((size_t) m);
+    for (int i = 0; i < waveletsPerFile; ++i)
+    {
+        // Natural cycle-to-cycle variation: about 0.3 % in period and 0.2 dB in level.
+        const double jitter = std::clamp (random.gaussian(), -3.0, 3.0);
+        const double shimmer = std::clamp (random.gaussian(), -3.0, 3.0);
+        const double f = f0 / (1.0 + 0.003 * jitter);
+        const double level = std::pow (10.0, 0.2 * shimmer / 20.0);
+
+        for (int j = 0; j < m; ++j)
+            noise[(size_t) j] = random.gaussian() * envelope[(size_t) j] * noiseScale;
+
+        const Tract tract (vowelFormants (singer, vowelPositionOfWavelet (i), f0), loud, f0);
+        std::vector<Complex> spectrum ((size_t) harmonics + 1);
+        for (int h = 1; h <= harmonics; ++h)
+            spectrum[(size_t) h] = (voiced[(size_t) h] + coefficient (noise, h, twiddles)) * tract (h * f) * level;
+
+        // The exact periodic response: one period of the sum of the harmonics.
+        std::vector<double> period ((size_t) m);
+        for (int j = 0; j < m; ++j)
+        {
+            double y = 0.0;
+            for (int h = 1; h <= harmonics; ++h)
+                y += 2.0 * (spectrum[(size_t) h] * twiddles ((long long) h * j)).real();
+            period[(size_t) j] = y;
+        }
+        periods.push_back (std::move (period));
+        frequencies.push_back (f);
+    }
+
+    // One level for the whole file (vowels keep their natural loudness differences), recorded
+    // at 1 / (largest loader gain) so the loader's gain never saturates.
+    double power = 0.0, peak = 0.0;
+    for (const auto& p : periods)
+        for (double y : p)
+        {
+            power += y * y;
+            peak = std::max (peak, std::abs (y));
+        }
+    const double rms = std::sqrt (power / ((double) m * waveletsPerFile));
+    const double gain = largestLoaderGain (singer, step);
+    const double scale = std::min (layerRms (layer) / (gain * rms), 0.9 / (gain * peak));
+
+    std::vector<GeneratedWavelet> result;
+    for (size_t i = 0; i < periods.size(); ++i)
+    {
+        GeneratedWavelet w;
+        w.frequency = (float) frequencies[i];
+        w.samples.resize ((size_t) m);
+        for (int j = 0; j < m; ++j)
+            w.samples[(size_t) j] = (int16_t) std::clamp (std::lround (periods[i][(size_t) j] * scale * 32767.0), -32767L, 32767L);
+        result.push_back (std::move (w));
+    }
+    return result;
+}
+} // namespace dolm::wavegen
