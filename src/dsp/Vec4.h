@@ -350,4 +350,37 @@ inline Int4 selectInt (Mask4 m, Int4 ifTrue, Int4 ifFalse) noexcept
 {
     return bitsOf (select (m, fromBits (ifTrue), fromBits (ifFalse)));
 }
+
+//==============================================================================
+// Lane shuffles for stereo pairs spread over two lanes each ({l, l, r, r}).
+#if DOLM_VEC4_SSE2
+/** {v0, v0, v2, v2} */
+inline Vec4 duplicateEvenLanes (Vec4 v) noexcept { return _mm_shuffle_ps (v.v, v.v, _MM_SHUFFLE (2, 2, 0, 0)); }
+/** Lane `lane` in all four lanes. */
+template <int lane> inline Vec4 broadcastLane (Vec4 v) noexcept { return _mm_shuffle_ps (v.v, v.v, _MM_SHUFFLE (lane, lane, lane, lane)); }
+/** {sum(a), sum(a), sum(b), sum(b)} */
+inline Vec4 pairSums (Vec4 a, Vec4 b) noexcept
+{
+    const __m128 p = _mm_add_ps (_mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (1, 0, 1, 0)), _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 2, 3, 2)));
+    return _mm_add_ps (p, _mm_shuffle_ps (p, p, _MM_SHUFFLE (2, 3, 0, 1)));
+}
+#elif DOLM_VEC4_NEON
+inline Vec4 duplicateEvenLanes (Vec4 v) noexcept { return vtrn1q_f32 (v.v, v.v); }
+template <int lane> inline Vec4 broadcastLane (Vec4 v) noexcept { return vdupq_laneq_f32 (v.v, lane); }
+inline Vec4 pairSums (Vec4 a, Vec4 b) noexcept
+{
+    const float32x4_t p = vpaddq_f32 (a.v, b.v);        // {a0+a1, a2+a3, b0+b1, b2+b3}
+    const float32x4_t s = vpaddq_f32 (p, p);            // {sa, sb, sa, sb}
+    return vzip1q_f32 (s, s);                           // {sa, sa, sb, sb}
+}
+#else
+inline Vec4 duplicateEvenLanes (Vec4 v) noexcept { return Vec4 (v.v.f[0], v.v.f[0], v.v.f[2], v.v.f[2]); }
+template <int lane> inline Vec4 broadcastLane (Vec4 v) noexcept { return Vec4 (v.v.f[lane]); }
+inline Vec4 pairSums (Vec4 a, Vec4 b) noexcept
+{
+    const float sa = (a.v.f[0] + a.v.f[2]) + (a.v.f[1] + a.v.f[3]);
+    const float sb = (b.v.f[0] + b.v.f[2]) + (b.v.f[1] + b.v.f[3]);
+    return Vec4 (sa, sa, sb, sb);
+}
+#endif
 } // namespace dolm

@@ -8,18 +8,20 @@
 
 #include "reverb/ReverbBlocks.h"
 
+#include <cstring>
 #include <vector>
 
 namespace dolm
 {
-/** One cycle of 0.5 + 0.5 sin, 65536 entries. */
+/** One cycle of 0.5 + 0.5 sin, 65536 entries (plus a copy of entry 0 at the end, so that
+    interpolation never wraps). */
 class SineTable
 {
 public:
     static constexpr int size = 65536;
 
     SineTable();
-    float operator[] (int index) const noexcept { return values[(size_t) index]; }
+    const float* data() const noexcept { return values.data(); }
 
 private:
     std::vector<float> values;
@@ -28,7 +30,7 @@ private:
 class ModCombLine4
 {
 public:
-    explicit ModCombLine4 (const SineTable& table) noexcept : sine (table) {}
+    explicit ModCombLine4 (const SineTable& table) noexcept : sine (table.data()) {}
 
     void allocate (int frames) { line.allocate (frames); }
 
@@ -38,49 +40,49 @@ public:
 
     /** LFO phase increment per sample, in table entries, per lane. */
     void setPhaseIncrement (Vec4 entriesPerSample) noexcept { increment = entriesPerSample; }
-    /** Largest distance of the moving tap behind the fixed one, in samples, per lane. */
-    void setDepth (Vec4 samples) noexcept { depth = samples; }
+    /** Largest distance of the moving tap behind the fixed one, in samples, per lane (kept
+        below the line's length). */
+    void setDepth (Vec4 samples) noexcept { depth = min (samples, Vec4 ((float) (line.getLength() - 2))); }
 
     CombFeedback4 feedback;
 
     Vec4 process (Vec4 x) noexcept
     {
+        const int32_t length = line.getLength();
         alignas (16) int32_t base[4];
         for (int lane = 0; lane < 4; ++lane)
             base[lane] = tap.getPositions()[lane];
 
         const Vec4 r = tap.read (line);
 
-        // LFO, linearly interpolated from the table.
-        alignas (16) float phases[4];
-        phase.store (phases);
-        alignas (16) float lowerValues[4], upperValues[4], fractions[4];
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            int i0 = (int) phases[lane];
-            i0 = i0 < 0 ? 0 : (i0 >= SineTable::size ? SineTable::size - 1 : i0);
-            const int i1 = i0 + 1 == SineTable::size ? 0 : i0 + 1;
-            fractions[lane] = phases[lane] - (float) i0;
-            lowerValues[lane] = sine[i0];
-            upperValues[lane] = sine[i1];
-        }
-        const Vec4 f = Vec4::load (fractions);
-        const Vec4 lfo = Vec4::load (upperValues) * f + Vec4::load (lowerValues) * (Vec4 (1.0f) - f);
+        // LFO, linearly interpolated from the table; the phase stays in [0, size).
+        const Int4 index = truncateToInt (phase);
+        alignas (16) int32_t i0[4];
+        std::memcpy (i0, &index, sizeof (i0));
+        const Vec4 lower (sine[i0[0]], sine[i0[1]], sine[i0[2]], sine[i0[3]]);
+        const Vec4 upper (sine[i0[0] + 1], sine[i0[1] + 1], sine[i0[2] + 1], sine[i0[3] + 1]);
+        const Vec4 f = phase - toFloat (index);
+        const Vec4 lfo = upper * f + lower * (Vec4 (1.0f) - f);
 
-        phase = phase + increment;
         const Vec4 tableSize ((float) SineTable::size);
+        phase = phase + increment;
         phase = select (phase >= tableSize, phase - tableSize, phase);
         phase = select (phase < Vec4 (0.0f), phase + tableSize, phase);
 
-        // Moving tap.
+        // Moving tap, up to `depth` samples behind the fixed one.
         const Vec4 md = lfo * depth;
-        const Int4 whole = truncateToInt (md);
-        const Vec4 mf = md - toFloat (whole);
-        alignas (16) int32_t p0[4], p1[4];
+        const Int4 offset = truncateToInt (md);
+        const Vec4 mf = md - toFloat (offset);
+        alignas (16) int32_t whole[4], p0[4], p1[4];
+        std::memcpy (whole, &offset, sizeof (whole));
         for (int lane = 0; lane < 4; ++lane)
         {
-            p0[lane] = line.wrap (base[lane] - whole[lane]);
-            p1[lane] = line.wrap (p0[lane] - 1);
+            int32_t p = base[lane] - whole[lane];
+            p += (p >> 31) & length;            // from (-length, length) into [0, length)
+            p -= (p >= length) ? length : 0;    // a negative offset may overshoot the end
+            p0[lane] = p;
+            const int32_t q = p - 1;
+            p1[lane] = q + ((q >> 31) & length);
         }
         const Vec4 y = (Vec4 (1.0f) - mf) * line.gather (p0) + mf * line.gather (p1);
 
@@ -90,7 +92,7 @@ public:
     }
 
 private:
-    const SineTable& sine;
+    const float* sine;
     DelayLine4 line;
     FixedTap4 tap;
     Vec4 state, phase, increment, depth;

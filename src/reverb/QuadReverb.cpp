@@ -86,8 +86,7 @@ void QuadReverb::prepare (double hostRate)
     rate = (float) newRate;
 
     preDelay.allocate (framesFor (0.31, newRate));
-    erLineLeft.allocate (framesFor (0.08, newRate));
-    erLineRight.allocate (framesFor (0.08, newRate));
+    earlyReflections.allocate (framesFor (0.08, newRate));
     allpass1.allocate (framesFor (0.1, newRate));
     allpass2.allocate (framesFor (0.1, newRate));
     // One frame beyond the longest comb delay (0.196006 s), so its whole part fits at any rate.
@@ -143,8 +142,7 @@ void QuadReverb::applyConfiguration (int index) noexcept
 
     // Clearing first lets every tap be placed relative to the fresh write index.
     preDelay.clear();
-    erLineLeft.clear();
-    erLineRight.clear();
+    earlyReflections.clear();
     allpass1.clear();
     allpass2.clear();
     for (int k = 0; k < combsPerSide; ++k)
@@ -155,15 +153,14 @@ void QuadReverb::applyConfiguration (int index) noexcept
     modLeft.clear();
     modRight.clear();
 
-    erTapCount = c.erTapCount;
-    for (int j = 0; j < erTapCount; ++j)
+    Vec4 erDelays[ReverbTypeConfig::maxErTaps];
+    for (int j = 0; j < c.erTapCount; ++j)
     {
-        const Vec4 d = seconds (c.erDelay[(size_t) j]);
-        erTapsLeft[j].setDelay (d, erLineLeft);
-        erTapsRight[j].setDelay (d, erLineRight);
+        erDelays[j] = seconds (c.erDelay[(size_t) j]);
         const auto& g = c.erGain[(size_t) j];
         erGainRight[j] = Vec4 (g[0], g[1], g[2], g[3]);
     }
+    earlyReflections.setTaps (erDelays, c.erTapCount);
     updateLeftErGains (width.getCurrent());
 
     allpass1.setDelay (max (seconds (c.allpass1Delay), Vec4 (0.0f)));
@@ -280,7 +277,7 @@ void QuadReverb::updateLeftErGains (float w) noexcept
 {
     const auto& c = reverbConfiguration (appliedTypeIndex);
     const Vec4 wv (w), rest (1.0f - w);
-    for (int j = 0; j < erTapCount; ++j)
+    for (int j = 0; j < earlyReflections.getTapCount(); ++j)
     {
         const auto& db = c.erWidthDb[(size_t) j];
         const Vec4 dB (db[0], db[1], db[2], db[3]);
@@ -320,25 +317,20 @@ void QuadReverb::process (float* left, float* right, int numSamples) noexcept
         if (modDepth.isRamping())  { modDepth.next();  updateDepths(); }
 
         const Vec4 y = preEq.process (preDelay.process (Vec4 (xL, xL, xR, xR)));
-        const float yL = y[0];
-        const float yR = y[2];
+        const Vec4 yPair = duplicateEvenLanes (y); // {yL, yL, yR, yR}
 
         // Early reflections: one multi-tap group per side.
         Vec4 sumLeft, sumRight;
-        for (int j = 0; j < erTapCount; ++j)
-        {
-            sumLeft += erGainLeft[j] * erTapsLeft[j].read (erLineLeft);
-            sumRight += erGainRight[j] * erTapsRight[j].read (erLineRight);
-        }
-        erLineLeft.write (Vec4 (yL));
-        erLineRight.write (Vec4 (yR));
-        const float e1 = sumLeft.sum();
-        const float e2 = sumRight.sum();
+        alignas (16) float yLanes[4];
+        y.store (yLanes);
+        earlyReflections.process (yLanes[0], yLanes[2], erGainLeft, erGainRight, sumLeft, sumRight);
+        const Vec4 early = pairSums (sumLeft, sumRight); // {E1, E1, E2, E2}
 
         // Diffusion decides how much of the comb input comes through the allpass.
-        const Vec4 a = allpass1.process (Vec4 (e1, e1, e2, e2));
-        const Vec4 mixL ((1.0f - d) * yL + d * a[0]);
-        const Vec4 mixR ((1.0f - d) * yR + d * a[2]);
+        const Vec4 a = allpass1.process (early);
+        const Vec4 mix = Vec4 (1.0f - d) * yPair + Vec4 (d) * duplicateEvenLanes (a);
+        const Vec4 mixL = broadcastLane<0> (mix);
+        const Vec4 mixR = broadcastLane<2> (mix);
 
         Vec4 lateL = modLeft.process (mixL);
         Vec4 lateR = modRight.process (mixR);
@@ -347,14 +339,14 @@ void QuadReverb::process (float* left, float* right, int numSamples) noexcept
             lateL += combsLeft[k].process (mixL);
             lateR += combsRight[k].process (mixR);
         }
-        const float ll = (lateL * lateScale).sum();
-        const float lr = (lateR * lateScale).sum();
 
-        const Vec4 z = allpass2.process (Vec4 (ll, ll, lr, lr));
-        const Vec4 q = postEq.process (Vec4 (z[0], z[0], z[2], z[2]));
+        const Vec4 z = allpass2.process (pairSums (lateL * lateScale, lateR * lateScale));
+        const Vec4 q = postEq.process (duplicateEvenLanes (z));
 
-        const float outL = 1.1f * (m * q[0] + (1.0f - m) * 0.707f * e1);
-        const float outR = 1.1f * (m * q[2] + (1.0f - m) * 0.707f * e2);
+        alignas (16) float out[4];
+        (Vec4 (1.1f) * (Vec4 (m) * q + Vec4 ((1.0f - m) * 0.707f) * early)).store (out);
+        const float outL = out[0];
+        const float outR = out[2];
         const float mid = (outL + outR) * 0.707f * (1.0f - w);
         left[i] = outL * w + mid;
         right[i] = outR * w + mid;

@@ -15,6 +15,7 @@
 
 #include "dsp/EqBand4.h"
 #include "dsp/LinearRamp.h"
+#include "reverb/EarlyReflections.h"
 #include "reverb/ModCombLine4.h"
 #include "reverb/ReverbConfigurations.h"
 #include "reverb/ReverbSettings.h"
@@ -83,10 +84,8 @@ private:
 
     SineTable sineTable;
     PreDelay4 preDelay;
-    DelayLine4 erLineLeft, erLineRight;
-    FixedTap4 erTapsLeft[ReverbTypeConfig::maxErTaps], erTapsRight[ReverbTypeConfig::maxErTaps];
+    EarlyReflections earlyReflections;
     Vec4 erGainLeft[ReverbTypeConfig::maxErTaps], erGainRight[ReverbTypeConfig::maxErTaps];
-    int erTapCount = 0;
     Allpass4 allpass1, allpass2;
     CombLine4 combsLeft[combsPerSide], combsRight[combsPerSide];
     int combCount = 5;
