@@ -120,12 +120,15 @@ public:
         return s;
     }
 
-    /** Index of the reference slot's wavelet `index` (of referenceCount) in a set of `count`. */
+    /** Index of the reference slot's wavelet `index` (of referenceCount) in a set of `count`:
+        floor (index / referenceCount * count), computed exactly in integers (in float the
+        quotient rounds down for about one index in ten, so a set would not even map onto
+        itself). */
     static int transferIndex (int index, int referenceCount, int count) noexcept
     {
         if (referenceCount <= 0 || count <= 0 || index <= 0)
             return 0;
-        const int mapped = (int) (((float) index / (float) referenceCount) * (float) count);
+        const auto mapped = (int) ((long long) index * count / referenceCount);
         return mapped < count ? mapped : count - 1;
     }
 
