@@ -22,8 +22,10 @@ bool PresetManagerController::loadPreset (int c, int i)
     if (! payload)
         return false;
 
+    const auto categoryHash = nameHash (library.getCategory (c)->displayName);
+    const auto presetHash = nameHash (library.getEntry (c, i)->name);
     provider.setPresetData (payload->data, payload->size);
-    provider.presetLoaded (nameHash (library.getCategory (c)->displayName), nameHash (library.getEntry (c, i)->name));
+    provider.presetLoaded (categoryHash, presetHash);
     return true;
 }
 
