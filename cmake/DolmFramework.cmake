@@ -31,11 +31,15 @@ target_compile_definitions(dolm_framework PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# FFTW halves the room convolution's cost at 512-sample blocks. The framework's "shared" mode
+# would dlopen the unversioned name libfftw3f.so, which only the development package provides,
+# and fall back silently without it; the "static" mode binds the FFTW symbols at link time
+# instead, so the library found here is the one used.
 option(DOLM_USE_FFTW "Let the convolution use FFTW on Linux" ON)
 if(DOLM_USE_FFTW AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_library(DOLM_FFTW_LIBRARY fftw3f)
     if(DOLM_FFTW_LIBRARY)
-        target_compile_definitions(dolm_framework PUBLIC JUCE_DSP_USE_SHARED_FFTW=1)
+        target_compile_definitions(dolm_framework PUBLIC JUCE_DSP_USE_STATIC_FFTW=1)
         target_link_libraries(dolm_framework PUBLIC ${DOLM_FFTW_LIBRARY})
         message(STATUS "Convolution FFT: FFTW (${DOLM_FFTW_LIBRARY})")
     else()

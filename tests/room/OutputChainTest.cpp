@@ -65,7 +65,9 @@ TEST (OutputChain, LevelChangesLandOnTheBlocksLastSample)
             }
             EXPECT_GT (checked, n / 2);
             if (block == 5)
+            {
                 EXPECT_EQ (x.left[n - 1], y.left[n - 1]) << "the new level is reached exactly";
+            }
         }
     }
 }
@@ -83,8 +85,12 @@ TEST (OutputChain, TwoVoicesScaleTheOutputBy0707)
         if (block == 0)
             continue; // the first block glides from the prepared gain
         for (int i = 0; i < n; ++i)
+        {
             if (std::abs (a.left[(size_t) i]) > 1e-4f)
+            {
                 ASSERT_NEAR (b.left[(size_t) i] / a.left[(size_t) i], 0.707f, 1e-4f) << i;
+            }
+        }
     }
 }
 
