@@ -62,6 +62,42 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
         synth.clearSounds();
         synth.addSound (new WaveSound());
     }
+
+    // The start-up sound: the factory preset "General" / "Mixed Voices", or the built-in state.
+    applyingState = true;
+    updateSuspension();
+    applyStartupState (stateAccess);
+    applyingState = false;
+    updateSuspension();
+}
+
+void BramorAudioProcessor::updateSuspension()
+{
+    suspendProcessing (materialSuspended || applyingState);
+}
+
+void BramorAudioProcessor::applyState (const void* data, size_t size, bool fromPresetManager)
+{
+    if (data == nullptr || size == 0)
+        return;
+
+    applyingState = true;
+    updateSuspension();
+    readState (data, size, fromPresetManager, stateAccess);
+    applyingState = false;
+    updateSuspension();
+}
+
+juce::MemoryBlock BramorAudioProcessor::getPresetData()
+{
+    juce::MemoryBlock block;
+    writeState (block, true, stateAccess);
+    return block;
+}
+
+void BramorAudioProcessor::setPresetData (const void* data, size_t size)
+{
+    applyState (data, size, true);
 }
 
 void BramorAudioProcessor::rebuildVoices (const WaveletBank& bank)
@@ -86,9 +122,16 @@ bool BramorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-void BramorAudioProcessor::prepareToPlay (double sampleRate, int /*maximumBlockSize*/)
+void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     const double rate = juce::jmax (44100.0, sampleRate);
+
+    // Processing is stopped here, so the snapshot may be refreshed off the audio thread.
+    refreshPlainValues();
+
+    // Meters, tone filters, level and gain ramps, the reverb (rebuilt only for a new rate) and
+    // the room convolutions.
+    outputChain.prepare (sampleRate, maximumBlockSize, plainValues);
 
     // Voices and filters run at the working rate.
     hostSampleRate = rate;
@@ -179,9 +222,9 @@ void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const
     }
 }
 
-void BramorAudioProcessor::runOutputChain (juce::AudioBuffer<float>&, int) noexcept
+void BramorAudioProcessor::runOutputChain (juce::AudioBuffer<float>& block, int numSamples) noexcept
 {
-    // Output chain: tone filters, room, reverb, levels, output gain and meters go here.
+    outputChain.process (block.getWritePointer (0), block.getWritePointer (1), numSamples, plainValues);
 }
 
 juce::AudioProcessorEditor* BramorAudioProcessor::createEditor()
@@ -189,11 +232,13 @@ juce::AudioProcessorEditor* BramorAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-void BramorAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void BramorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    writeState (destData, false, stateAccess);
 }
 
-void BramorAudioProcessor::setStateInformation (const void*, int)
+void BramorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    applyState (data, (size_t) juce::jmax (0, sizeInBytes), false);
 }
 } // namespace dolm

@@ -3,7 +3,10 @@
 #include "bank/MissingFilesReporter.h"
 #include "bank/SingerMaterial.h"
 #include "platform/DataFolders.h"
+#include "presets/PresetLibrary.h"
 #include "processor/ParameterTable.h"
+#include "processor/StateBlob.h"
+#include "room/OutputChain.h"
 #include "voice/LfoCoefficientTable.h"
 #include "voice/WaveSynth.h"
 
@@ -118,6 +121,27 @@ public:
     /** Current Ctrl 1 / Ctrl 2 value 0..1 (written by the audio thread). */
     float getCtrlValue (int ctrl) const noexcept { return synth.getControllerValue (ctrl); }
 
+    /** Reverb preset 0..5 ("Normal" .. "Boomy") and room 0..4 ("Wooden" .. "Closet"); other
+        values select 0. Any thread; takes effect from the next block. */
+    int getReverbType() const noexcept { return outputChain.getReverbType(); }
+    void setReverbType (int type) { outputChain.setReverbType (type); }
+    int getRoomType() const noexcept { return outputChain.getRoomType(); }
+    void setRoomType (int type) noexcept { outputChain.setRoomType (type); }
+
+    /** Output meter peaks since the last call (any thread). */
+    std::pair<float, float> readAndResetMeterPeaks() noexcept { return outputChain.readAndResetMeterPeaks(); }
+
+    //==============================================================================
+    // State and presets (message thread, or the host's state thread).
+
+    /** The state blob in the preset-manager form (no controller sources, no preset identity). */
+    juce::MemoryBlock getPresetData();
+    /** Applies a preset payload: the controller sources and the current preset stay as they are. */
+    void setPresetData (const void* data, size_t size);
+
+    PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
+
+    OutputChain& getOutputChain() noexcept { return outputChain; }
     WaveSynth& getSynth() noexcept { return synth; }
     const WaveletBank& getWaveletBank() const noexcept { return singerMaterial.getBank(); }
 
@@ -134,13 +158,50 @@ private:
         numSamples from 0; may be 0). */
     void runOutputChain (juce::AudioBuffer<float>& block, int numSamples) noexcept;
 
+    /** Applies a state blob with processing suspended throughout, so no block hears it half
+        applied; processing resumes only if singer material is loaded. */
+    void applyState (const void* data, size_t size, bool fromPresetManager);
+
+    /** Processing runs only while singer material is loaded and no state is being applied. */
+    void updateSuspension();
+    bool materialSuspended = false; // message thread
+    bool applyingState = false;     // message thread
+
     /** What the singer-material loader needs: suspension, the voice lock and the voice rebuild. */
     struct MaterialCallback : SingerMaterial::Callback
     {
         explicit MaterialCallback (BramorAudioProcessor& p) : owner (p) {}
-        void suspendProcessing (bool shouldBeSuspended) override { owner.suspendProcessing (shouldBeSuspended); }
+        void suspendProcessing (bool shouldBeSuspended) override
+        {
+            owner.materialSuspended = shouldBeSuspended;
+            owner.updateSuspension();
+        }
         const juce::CriticalSection& getVoiceLock() override { return owner.synth.getLock(); }
         void rebuildVoices (const WaveletBank& bank) override { owner.rebuildVoices (bank); }
+        BramorAudioProcessor& owner;
+    };
+
+    /** What the state blob reads and applies. */
+    struct StateAccess : StateTarget
+    {
+        explicit StateAccess (BramorAudioProcessor& p) : owner (p) {}
+        float getParameterValue (int index) const override { return owner.getNormalisedValue (index); }
+        void setParameterValueNotifyingHost (int index, float v) override { owner.getParameterAt (index).setValueNotifyingHost (v); }
+        bool getLegatoMode() const override { return owner.getLegatoMode(); }
+        void setLegatoMode (bool on) override { owner.setLegatoMode (on); }
+        int getReverbType() const override { return owner.getReverbType(); }
+        void applyReverbType (int type) override { owner.setReverbType (type); }
+        int getLfoShape (int lfo) const override { return owner.getLfoShape (lfo); }
+        void applyLfoShapes (const std::array<int, 4>& shapes) override { owner.applyLfoShapes (shapes); }
+        int getVoiceType() const override { return owner.getVoiceType(); }
+        void setVoiceType (int type) override { owner.setVoiceType (type); }
+        int getCtrlSource (int ctrl) const override { return owner.getCtrlSource (ctrl); }
+        void setCtrlSource (int ctrl, int code) override { owner.setCtrlSource (ctrl, code); }
+        int getRoomType() const override { return owner.getRoomType(); }
+        void setRoomType (int type) override { owner.setRoomType (type); }
+        PresetLibrary& getPresetLibrary() override { return owner.presetLibrary; }
+        const PresetLibrary& getPresetLibrary() const override { return owner.presetLibrary; }
+        void stateChanged() override { owner.sendChangeMessage(); } // asynchronous; only with listeners
         BramorAudioProcessor& owner;
     };
 
@@ -153,6 +214,10 @@ private:
     // 2. LFO coefficient table (built flat; the four Sine curves are applied after the parameters).
     LfoCoefficientTable lfoTable;
 
+    // 3, 4. Everything after the voices: tone filters, the five room convolutions, the reverb,
+    // return levels, output gain, meters, and their scratch buffers.
+    OutputChain outputChain;
+
     // 5. The synthesiser: legato on, Ctrl 1 on the mod wheel, Ctrl 2 on key track.
     WaveSynth synth;
 
@@ -160,6 +225,10 @@ private:
     std::unique_ptr<MissingFilesReporter> missingFilesReporter;
     MaterialCallback materialCallback { *this };
     SingerMaterial singerMaterial { waveletFolders, materialCallback, *missingFilesReporter };
+
+    // 7. The preset library, scanned at construction.
+    PresetLibrary presetLibrary;
+    StateAccess stateAccess { *this };
 
     // MIDI of one slice of a long host block (capacity reserved in the constructor).
     static constexpr size_t sliceMidiCapacity = 65536;
