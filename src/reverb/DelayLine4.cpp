@@ -1,6 +1,7 @@
 #include "reverb/DelayLine4.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dolm
 {
@@ -32,12 +33,14 @@ void FixedTap4::setDelay (Vec4 delaySamples, const DelayLine4& line) noexcept
     oneMinusFraction = Vec4 (1.0f) - fraction;
     wholeIsZero = wholeF == Vec4 (0.0f);
 
-    alignas (16) int32_t older[4];
+    alignas (16) int32_t placed[4], older[4];
     for (int lane = 0; lane < 4; ++lane)
     {
-        position[lane] = line.wrap (line.getWriteIndex() - whole[lane]);
-        older[lane] = line.wrap (position[lane] - 1);
+        placed[lane] = line.wrap (line.getWriteIndex() - whole[lane]);
+        older[lane] = line.wrap (placed[lane] - 1);
     }
+    offset = DelayLine4::byteOffsets (placed[0], placed[1], placed[2], placed[3]);
+    end = DelayLine4::byteOffsets (length, length, length, length);
     // The frame one sample older than the first read; when the whole delay equals the length
     // that frame has already been overwritten, which only matters for the very first sample.
     previous = line.gather (older);

@@ -11,6 +11,7 @@
 #include "dsp/Vec4.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace dolm
@@ -45,6 +46,32 @@ public:
                      base[positions[3] * 4 + 3]);
     }
 
+    /** Byte offsets of lane l's sample in the frames at positions p0..p3. */
+    static Int4 byteOffsets (int32_t p0, int32_t p1, int32_t p2, int32_t p3) noexcept
+    {
+        alignas (16) const int32_t o[4] { 16 * p0, 16 * p1 + 4, 16 * p2 + 8, 16 * p3 + 12 };
+        Int4 result;
+        std::memcpy (static_cast<void*> (&result), o, sizeof (o));
+        return result;
+    }
+
+    /** The samples at byte offsets made by byteOffsets() (each inside the line). */
+    Vec4 gatherBytes (Int4 offsets) const noexcept
+    {
+        alignas (16) uint32_t o[4];
+        std::memcpy (o, &offsets, sizeof (o));
+        const char* base = reinterpret_cast<const char*> (frames.get());
+        return Vec4 (*reinterpret_cast<const float*> (base + o[0]), *reinterpret_cast<const float*> (base + o[1]),
+                     *reinterpret_cast<const float*> (base + o[2]), *reinterpret_cast<const float*> (base + o[3]));
+    }
+
+    /** Wraps byte offsets from [-16 * length, 16 * length) into the line. */
+    Int4 wrapBytes (Int4 offsets) const noexcept
+    {
+        const Int4 negative = Int4 (0) - shiftRightLogical<31> (offsets); // all ones where < 0
+        return offsets + (negative & Int4 (16 * length));
+    }
+
     /** Brings a position from [-length, 2 * length) into [0, length). */
     int32_t wrap (int32_t position) const noexcept
     {
@@ -63,7 +90,8 @@ private:
 
 /** A read tap at a fixed fractional delay per lane (in samples, clamped to [0, length]).
     Value per lane: (1 - f) * x[n - trunc(D)] + f * x[n - trunc(D) - 1]. Read once per sample,
-    before the line's write. */
+    before the line's write. The read positions are kept as byte offsets of each lane's sample,
+    so a read is four plain loads. */
 class FixedTap4
 {
 public:
@@ -77,10 +105,10 @@ public:
     /** The tap's value for this sample; advances the positions. */
     Vec4 read (const DelayLine4& line) noexcept
     {
-        const Vec4 current = line.gather (position);
+        const Vec4 current = line.gatherBytes (offset);
         const Vec4 y = oneMinusFraction * current + fraction * previous;
         previous = current;
-        advance (line);
+        advance();
         return y;
     }
 
@@ -88,28 +116,44 @@ public:
         written) instead of the frame a whole line ago. */
     Vec4 read (const DelayLine4& line, Vec4 input) noexcept
     {
-        const Vec4 current = select (wholeIsZero, input, line.gather (position));
+        const Vec4 current = select (wholeIsZero, input, line.gatherBytes (offset));
         const Vec4 y = oneMinusFraction * current + fraction * previous;
         previous = current;
-        advance (line);
+        advance();
         return y;
     }
 
     /** Moves the positions on by one sample without reading. */
-    void advance (const DelayLine4& line) noexcept
+    void advance() noexcept
     {
-        const int32_t length = line.getLength();
-        for (int lane = 0; lane < 4; ++lane)
-            if (++position[lane] == length)
-                position[lane] = 0;
+        const Int4 next = offset + Int4 (16);
+        offset = selectInt (next == end, laneOffsets(), next);
     }
 
-    /** Read positions for this sample (before read() advances them). */
-    const int32_t* getPositions() const noexcept { return position; }
+    /** Byte offsets of this sample's reads (see DelayLine4::byteOffsets), before read()
+        advances them. */
+    Int4 getByteOffsets() const noexcept { return offset; }
+
+    /** Read positions (frame indices) for this sample, before read() advances them. */
+    struct Positions
+    {
+        alignas (16) int32_t lane[4];
+        operator const int32_t*() const noexcept { return lane; }
+    };
+    Positions positions() const noexcept
+    {
+        Positions p;
+        const Int4 frames = shiftRightLogical<4> (offset);
+        std::memcpy (p.lane, &frames, sizeof (p.lane));
+        return p;
+    }
 
 private:
+    static Int4 laneOffsets() noexcept { return DelayLine4::byteOffsets (0, 0, 0, 0); }
+
     Vec4 delay, fraction, oneMinusFraction { 1.0f }, previous;
     Mask4 wholeIsZero {};
-    alignas (16) int32_t position[4] {};
+    Int4 offset;       // 16 * frame + 4 * lane
+    Int4 end { 16 };   // 16 * length + 4 * lane
 };
 } // namespace dolm

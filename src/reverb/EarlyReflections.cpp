@@ -1,6 +1,7 @@
 #include "reverb/EarlyReflections.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dolm
 {
@@ -38,16 +39,18 @@ void EarlyReflections::place (Tap& tap) noexcept
     tap.oneMinusFraction = Vec4 (1.0f) - tap.fraction;
 
     alignas (16) float olderLeft[4], olderRight[4];
+    alignas (16) int32_t offsets[4];
     for (int lane = 0; lane < 4; ++lane)
     {
         int32_t p = writeIndex - whole[lane];
         if (p < 0)
             p += length;
-        tap.position[lane] = p;
+        offsets[lane] = 8 * p;
         const int32_t older = p == 0 ? length - 1 : p - 1;
         olderLeft[lane] = history[(size_t) (2 * older)];
         olderRight[lane] = history[(size_t) (2 * older + 1)];
     }
+    std::memcpy (static_cast<void*> (&tap.offset), offsets, sizeof (offsets));
     tap.previousLeft = Vec4::load (olderLeft);
     tap.previousRight = Vec4::load (olderRight);
 }

@@ -11,6 +11,7 @@
 #include "dsp/Vec4.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace dolm
@@ -36,20 +37,24 @@ public:
                   Vec4& sumLeft, Vec4& sumRight) noexcept
     {
         sumLeft = sumRight = Vec4 (0.0f);
+        const char* h = reinterpret_cast<const char*> (history.data());
+        const auto at = [h] (uint32_t offset) { return *reinterpret_cast<const float*> (h + offset); };
+        const Int4 step (8), wrapAt (8 * length);
+
         for (int j = 0; j < tapCount; ++j)
         {
             Tap& tap = taps[j];
-            const float* h = history.data();
-            const int32_t* p = tap.position;
-            const Vec4 currentLeft (h[2 * p[0]], h[2 * p[1]], h[2 * p[2]], h[2 * p[3]]);
-            const Vec4 currentRight (h[2 * p[0] + 1], h[2 * p[1] + 1], h[2 * p[2] + 1], h[2 * p[3] + 1]);
+            alignas (16) uint32_t o[4]; // byte offsets of the left samples; right ones follow
+            std::memcpy (o, &tap.offset, sizeof (o));
+            const Vec4 currentLeft (at (o[0]), at (o[1]), at (o[2]), at (o[3]));
+            const Vec4 currentRight (at (o[0] + 4), at (o[1] + 4), at (o[2] + 4), at (o[3] + 4));
             sumLeft += gainsLeft[j] * (tap.oneMinusFraction * currentLeft + tap.fraction * tap.previousLeft);
             sumRight += gainsRight[j] * (tap.oneMinusFraction * currentRight + tap.fraction * tap.previousRight);
             tap.previousLeft = currentLeft;
             tap.previousRight = currentRight;
-            for (int lane = 0; lane < 4; ++lane)
-                if (++tap.position[lane] == length)
-                    tap.position[lane] = 0;
+
+            const Int4 next = tap.offset + step;
+            tap.offset = selectInt (next == wrapAt, Int4 (0), next);
         }
 
         history[(size_t) (2 * writeIndex)] = left;
@@ -62,7 +67,7 @@ private:
     struct Tap
     {
         Vec4 delay, fraction, oneMinusFraction { 1.0f }, previousLeft, previousRight;
-        alignas (16) int32_t position[4] {};
+        Int4 offset; // 8 * frame of each lane's read
     };
 
     void place (Tap& tap) noexcept;

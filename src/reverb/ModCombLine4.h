@@ -48,11 +48,7 @@ public:
 
     Vec4 process (Vec4 x) noexcept
     {
-        const int32_t length = line.getLength();
-        alignas (16) int32_t base[4];
-        for (int lane = 0; lane < 4; ++lane)
-            base[lane] = tap.getPositions()[lane];
-
+        const Int4 base = tap.getByteOffsets();
         const Vec4 r = tap.read (line);
 
         // LFO, linearly interpolated from the table; the phase stays in [0, size).
@@ -69,22 +65,14 @@ public:
         phase = select (phase >= tableSize, phase - tableSize, phase);
         phase = select (phase < Vec4 (0.0f), phase + tableSize, phase);
 
-        // Moving tap, up to `depth` samples behind the fixed one.
+        // Moving tap, 0 to `depth` samples behind the fixed one (the depth is kept below the
+        // line's length, so one wrap suffices).
         const Vec4 md = lfo * depth;
-        const Int4 offset = truncateToInt (md);
-        const Vec4 mf = md - toFloat (offset);
-        alignas (16) int32_t whole[4], p0[4], p1[4];
-        std::memcpy (whole, &offset, sizeof (whole));
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            int32_t p = base[lane] - whole[lane];
-            p += (p >> 31) & length;            // from (-length, length) into [0, length)
-            p -= (p >= length) ? length : 0;    // a negative offset may overshoot the end
-            p0[lane] = p;
-            const int32_t q = p - 1;
-            p1[lane] = q + ((q >> 31) & length);
-        }
-        const Vec4 y = (Vec4 (1.0f) - mf) * line.gather (p0) + mf * line.gather (p1);
+        const Int4 behind = truncateToInt (md);
+        const Vec4 mf = md - toFloat (behind);
+        const Int4 o0 = line.wrapBytes (base - shiftLeft<4> (behind));
+        const Int4 o1 = line.wrapBytes (o0 - Int4 (16));
+        const Vec4 y = (Vec4 (1.0f) - mf) * line.gatherBytes (o0) + mf * line.gatherBytes (o1);
 
         state = feedback.onePlusK * r - feedback.k * state;
         line.write (x + feedback.gain * state);

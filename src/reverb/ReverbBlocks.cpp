@@ -9,7 +9,6 @@ void PreDelay4::setDelayImmediately (Vec4 delaySamples) noexcept
     tapGain[activeTap] = Vec4 (1.0f);
     tapGain[1 - activeTap] = Vec4 (0.0f);
     crossfadeRemaining = 0;
-    zeroDelay = allZero (taps[activeTap].getDelay());
 }
 
 void PreDelay4::startCrossfade (Vec4 delaySamples) noexcept
@@ -18,7 +17,6 @@ void PreDelay4::startCrossfade (Vec4 delaySamples) noexcept
     taps[activeTap].setDelay (delaySamples, line);
     tapGain[activeTap] = Vec4 (0.0f);
     crossfadeRemaining = crossfadeLength;
-    zeroDelay = allZero (taps[activeTap].getDelay());
 }
 
 void PreDelay4::clear() noexcept

@@ -30,22 +30,21 @@ public:
 
     Vec4 process (Vec4 x) noexcept
     {
+        Vec4 p;
         if (crossfadeRemaining > 0)
         {
             --crossfadeRemaining;
             const Vec4 outgoing ((float) crossfadeRemaining * (1.0f / (float) crossfadeLength));
             tapGain[1 - activeTap] = outgoing;
             tapGain[activeTap] = Vec4 (1.0f) - outgoing;
+            p = taps[0].read (line, x) * tapGain[0] + taps[1].read (line, x) * tapGain[1];
         }
-        else if (zeroDelay)
+        else
         {
-            taps[0].advance (line);
-            taps[1].advance (line);
-            line.write (x);
-            return x * tapGain[0] + x * tapGain[1];
+            // Only the active tap is heard (at gain 1); the idle one is placed afresh when the
+            // next change starts, so it need not be read. A zero delay passes x through.
+            p = taps[activeTap].read (line, x);
         }
-
-        const Vec4 p = taps[0].read (line, x) * tapGain[0] + taps[1].read (line, x) * tapGain[1];
         line.write (x);
         return p;
     }
@@ -55,14 +54,11 @@ public:
     int getActiveTap() const noexcept { return activeTap; }
 
 private:
-    static bool allZero (Vec4 v) noexcept { return ! anyLane (! (v == Vec4 (0.0f))); }
-
     DelayLine4 line;
     FixedTap4 taps[2];
     Vec4 tapGain[2] { Vec4 (1.0f), Vec4 (0.0f) };
     int activeTap = 0;
     int crossfadeRemaining = 0;
-    bool zeroDelay = true;
 };
 
 /** Schroeder allpass: w = x + g r, y = r - g w, with r the delayed w. A lane whose delay is 0

@@ -14,10 +14,15 @@ namespace
 const char* roomName (int index) noexcept { return names[(size_t) validRoomIndex (index)]; }
 const char* roomResourceName (int index) noexcept { return resources[(size_t) validRoomIndex (index)]; }
 
+// Zero latency either way; the first 4096 samples of a response are convolved in host-block
+// partitions and the rest in 4096-sample partitions, which costs far less per sample than
+// host-block partitions throughout, above all with small host blocks.
+constexpr juce::dsp::Convolution::NonUniform headSize { 4096 };
+
 RoomConvolutions::RoomConvolutions()
-    : rooms { juce::dsp::Convolution { loaderQueue }, juce::dsp::Convolution { loaderQueue },
-              juce::dsp::Convolution { loaderQueue }, juce::dsp::Convolution { loaderQueue },
-              juce::dsp::Convolution { loaderQueue } }
+    : rooms { juce::dsp::Convolution { headSize, loaderQueue }, juce::dsp::Convolution { headSize, loaderQueue },
+              juce::dsp::Convolution { headSize, loaderQueue }, juce::dsp::Convolution { headSize, loaderQueue },
+              juce::dsp::Convolution { headSize, loaderQueue } }
 {
 }
 
