@@ -48,6 +48,7 @@ protected:
 
     void SetUp() override
     {
+        processor.setLegatoMode (true); // the expectations below follow one legato line
         processor.prepareToPlay (48000.0, 512);
         auto& synth = processor.getSynth();
         synth.clearVoices();
