@@ -1,6 +1,6 @@
 // Loads the built VST3 bundle the way a host does and exercises it through the VST3 interface.
 
-#include "support/TestSupport.h"
+#include "processor/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,7 +12,8 @@ namespace
 class Vst3Host : public ::testing::Test
 {
 protected:
-    test::TemporaryDataFolders folders;
+    // The hosted plug-in runs in this process and finds its singer material here.
+    test::SyntheticSingerFolders folders;
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
 
@@ -35,6 +36,30 @@ protected:
         return instance;
     }
 };
+juce::AudioBuffer<float> renderPhrase (juce::AudioPluginInstance& instance)
+{
+    instance.enableAllBuses();
+    instance.prepareToPlay (48000.0, 480);
+    juce::AudioBuffer<float> out (2, 480 * 100);
+    juce::AudioBuffer<float> block (2, 480);
+    for (int b = 0; b < 100; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 2)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 17);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80), 200);
+        }
+        if (b == 60)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        block.clear();
+        instance.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, b * 480, block, ch, 0, 480);
+    }
+    instance.releaseResources();
+    return out;
+}
 } // namespace
 
 TEST_F (Vst3Host, DescribesAnInstrument)
@@ -92,5 +117,43 @@ TEST_F (Vst3Host, RendersBlocksOfSeveralSizesWithoutNaN)
         }
     }
     instance->releaseResources();
+}
+} // namespace dolm
+
+namespace dolm
+{
+TEST_F (Vst3Host, StateMovesBetweenInstancesAndTheyRenderAlike)
+{
+    auto first = createInstance();
+    auto second = createInstance();
+    ASSERT_TRUE (first != nullptr && second != nullptr);
+
+    auto& firstParams = first->getParameters();
+    juce::Random random (11);
+    for (int i = 0; i < 65; ++i)
+        firstParams[i]->setValueNotifyingHost (random.nextFloat());
+
+    // Reproducible audio: no random offsets, and no room (its response is installed on a
+    // background thread at a moment the test does not control).
+    // (normalised values, as a host sets them)
+    firstParams[42]->setValueNotifyingHost (0.0f); // "Voice Randomness"
+    firstParams[52]->setValueNotifyingHost (0.0f); // "Room Level"
+    firstParams[53]->setValueNotifyingHost (0.8f); // "Output Gain"
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GE (state.getSize(), 300u);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    auto& secondParams = second->getParameters();
+    for (int i = 0; i < 65; ++i)
+        EXPECT_NEAR (secondParams[i]->getValue(), firstParams[i]->getValue(), 1.0e-6f) << firstParams[i]->getName (100);
+
+    const auto a = renderPhrase (*first);
+    const auto b = renderPhrase (*second);
+    EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 1.0e-3f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
 } // namespace dolm
