@@ -53,6 +53,7 @@ QuadEnvelope::QuadEnvelope() noexcept
     }
     increment = stageIncrement[0];
     curve = stageCurve[0];
+    updateCurveIsLinear();
     fromLevel = level[0];
     toLevel = level[1];
 }
@@ -93,6 +94,7 @@ void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSa
     last = level[0];
     increment = stageIncrement[0];
     curve = stageCurve[0];
+    updateCurveIsLinear();
     fromLevel = level[0];
     toLevel = level[1];
 }
@@ -106,6 +108,7 @@ void QuadEnvelope::release() noexcept
     position = Vec4 ((float) (numStages - 2));
     increment = stageIncrement[3];
     curve = stageCurve[3];
+    updateCurveIsLinear();
 }
 
 void QuadEnvelope::setSampleRate (float newRate) noexcept

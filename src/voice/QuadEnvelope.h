@@ -126,6 +126,7 @@ private:
     }
 
     void updateIncrements() noexcept;
+    void updateCurveIsLinear() noexcept { curveIsLinear = ! anyLane (! (curve == Vec4 (1.0f))); }
 
     // Stage table. level has one extra entry (a copy of the end level) so that "the next stage's
     // level" exists for every stage.
@@ -137,6 +138,7 @@ private:
     Vec4 last;       // value before the release began
     Vec4 increment;  // of the current stage, per lane
     Vec4 curve;      // of the current stage, per lane
+    bool curveIsLinear = false; // every lane's current curve is exactly 1 (no power needed)
     Vec4 fromLevel;  // level of the current stage, per lane
     Vec4 toLevel;    // level of the stage after it, per lane
 
@@ -162,14 +164,16 @@ inline Vec4 QuadEnvelope::step() noexcept
 
     const Vec4 stage = wholePart (pos);
     const Vec4 t = pos - stage + Vec4 (0.0001f); // keeps the logarithm defined at a stage start
-    const Vec4 exponent = min (max (curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f));
-    const Vec4 shape = fastExp4 (exponent); // t^curve
+    Vec4 shape = t; // t^curve; curves of exactly 1 (the usual attack, sustain and release) need no power
+    if (! curveIsLinear)
+        shape = fastExp4 (min (max (curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f)));
 
     const Mask4 enteredStage = stage > oldStage;
     if (anyLane (enteredStage)) // rare: once per stage and lane
     {
         increment = select (enteredStage, forStage (stageIncrement, stage), increment);
         curve = select (enteredStage, forStage (stageCurve, stage), curve);
+        updateCurveIsLinear();
         fromLevel = select (enteredStage, forStage (level, stage), fromLevel);
         toLevel = select (enteredStage, forStage (level + 1, stage), toLevel);
     }

@@ -6,6 +6,7 @@
 #include "voice/WaveSynth.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace dolm
 {
@@ -28,17 +29,150 @@ inline int rampSamples (double seconds, double rate) noexcept
     return n > 0.0 ? (n < 1.0e9 ? (int) n : 1000000000) : 0;
 }
 
-/** A modulation factor: amount m > 0 lowers the gain as the source x falls, m < 0 as it rises. */
-inline float gainFactor (float m, float x) noexcept
-{
-    return m > 0.0f ? 1.0f - (1.0f - x) * m : 1.0f + x * m;
-}
-
 inline double noteFrequency (int midiNote) noexcept
 {
     return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0);
 }
 } // namespace
+
+/** Stores the four lanes of an Int4. */
+inline void storeInts (Int4 v, int* destination) noexcept
+{
+    static_assert (sizeof (v.v) == 4 * sizeof (int));
+    std::memcpy (destination, &v.v, sizeof (v.v));
+}
+
+/** The two wavelets a reference slot crossfades between, as the oscillator needs them: their
+    frequencies pulled towards the file frequency, and the period of the one being left. */
+struct CycleFrequencies
+{
+    float current = 0.0f, next = 0.0f, currentPeriodLength = 1.0f;
+
+    void update (const WaveletSet& set, int currentIndex, int nextIndex, float fileFrequency, float blend) noexcept
+    {
+        const auto& a = set[currentIndex];
+        const auto& b = set[nextIndex];
+        current = a.waveletFrequency + (fileFrequency - a.waveletFrequency) * blend;
+        next = b.waveletFrequency + (fileFrequency - b.waveletFrequency) * blend;
+        currentPeriodLength = a.periodLength;
+    }
+};
+
+/** The bank read of one layer (WaveletBank::read) with the four sets around the position and
+    dynamics read together: lanes (lower position, lower layer), (upper, lower), (lower, upper),
+    (upper, upper). The wavelets of the four sets are looked up again only when the position or
+    layer pair or the wavelet pair changes, which happens rarely compared with the sample rate. */
+class BankReader
+{
+public:
+    BankReader (const WaveletSlotGrid& g, int count) noexcept : grid (g), referenceCount (count) {}
+
+    float read (int currentIndex, int nextIndex, float phase, float crossfade, BankSplit position, BankSplit layer) noexcept
+    {
+        // Compared one by one: a packed comparison would stall on the freshly stored key.
+        if (position.lower != lastKey[0] || position.upper != lastKey[1] || layer.lower != lastKey[2]
+            || layer.upper != lastKey[3] || currentIndex != lastKey[4] || nextIndex != lastKey[5])
+        {
+            lastKey[0] = position.lower;
+            lastKey[1] = position.upper;
+            lastKey[2] = layer.lower;
+            lastKey[3] = layer.upper;
+            lastKey[4] = currentIndex;
+            lastKey[5] = nextIndex;
+            const int positions[4] = { position.lower, position.upper, position.lower, position.upper };
+            const int layers[4] = { layer.lower, layer.lower, layer.upper, layer.upper };
+            current.lookUp (grid, positions, layers, currentIndex, referenceCount);
+            next.lookUp (grid, positions, layers, nextIndex, referenceCount);
+        }
+
+        const Vec4 b (crossfade);
+        const Vec4 v = (Vec4 (1.0f) - b) * current.read (phase) + b * next.read (phase);
+        alignas (16) float lane[4];
+        v.store (lane);
+        const float lower = (1.0f - position.weight) * lane[0] + position.weight * lane[1];
+        const float upper = (1.0f - position.weight) * lane[2] + position.weight * lane[3];
+        return (1.0f - layer.weight) * lower + layer.weight * upper;
+    }
+
+private:
+    /** One wavelet from each of the four sets. */
+    struct FourWavelets
+    {
+        Vec4 periodLength { 1.0f }, sampleCount { 1.0f };
+        int lastIndex[4] { 0, 0, 0, 0 };
+        const int16_t* samples[4] { silence, silence, silence, silence };
+
+        void lookUp (const WaveletSlotGrid& g, const int* positions, const int* layers, int index, int referenceCount) noexcept
+        {
+            alignas (16) float period[4], size[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& slot = g.at (positions[k], layers[k]);
+                const bool loaded = slot.set != nullptr && slot.count > 0;
+                const auto* w = loaded ? &(*slot.set)[WaveletBank::transferIndex (index, referenceCount, slot.count)] : nullptr;
+                const bool usable = w != nullptr && w->sampleCount > 0 && w->samples != nullptr;
+                const int count = usable ? w->sampleCount : 1;
+                period[k] = usable ? w->periodLength : 1.0f;
+                size[k] = (float) count;
+                lastIndex[k] = count - 1;
+                samples[k] = usable ? w->samples : silence;
+            }
+            periodLength = Vec4::load (period);
+            sampleCount = Vec4::load (size);
+        }
+
+        /** WaveletBank::readWavelet of the four wavelets at one phase. */
+        Vec4 read (float phase) const noexcept
+        {
+            Vec4 x = periodLength * Vec4 (phase);
+            x = select ((x >= Vec4 (0.0f)) & (x < sampleCount), x, Vec4 (0.0f));
+            const Int4 k = truncateToInt (x);
+            const Vec4 a = x - toFloat (k);
+
+            alignas (16) int at[4];
+            storeInts (k, at);
+
+            // Each lane's two samples (the one before k in the low half, sample k in the high half)
+            // come from one 32-bit load; the four words are put together in registers (a vector
+            // load of four separately stored lanes would stall the store forwarding).
+            const Int4 pairs = bitsOf (Vec4 (samplePair (0, at[0]), samplePair (1, at[1]),
+                                             samplePair (2, at[2]), samplePair (3, at[3])));
+
+            // Shifted to the top, a 16-bit sample converts exactly as a 32-bit integer 65536 times larger.
+            const Vec4 before = toFloat (shiftLeft<16> (pairs));
+            const Vec4 atK = toFloat (pairs & Int4 ((int32_t) 0xffff0000u));
+            return ((Vec4 (1.0f) - a) * before + a * atK) * Vec4 (1.0f / (32767.0f * 65536.0f));
+        }
+
+        /** Samples k-1 (low half) and k (high half) of one lane as a word, in float clothing so
+            that four of them can be combined into a vector without arithmetic. At k = 0 the
+            sample before is the last one of the wavelet. */
+        float samplePair (int lane, int k) const noexcept
+        {
+            uint32_t pair;
+            if (k > 0)
+            {
+                std::memcpy (&pair, samples[lane] + k - 1, sizeof (pair));
+            }
+            else
+            {
+                const auto last = (uint16_t) samples[lane][lastIndex[lane]];
+                const auto first = (uint16_t) samples[lane][0];
+                pair = (uint32_t) last | ((uint32_t) first << 16);
+            }
+            float asFloat;
+            std::memcpy (&asFloat, &pair, sizeof (asFloat));
+            return asFloat;
+        }
+
+        static inline const int16_t silence[1] = { 0 };
+    };
+
+    const WaveletSlotGrid& grid;
+    const int referenceCount;
+    int lastKey[6] = { -1, -1, -1, -1, -1, -1 };
+    FourWavelets current, next;
+};
 
 /** Everything a sub-voice reads per sample that stays fixed for the block. */
 struct WaveVoice::BlockSettings
@@ -54,6 +188,21 @@ struct WaveVoice::BlockSettings
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
 };
 
+/** Per-sample values of one chunk of a sub-voice, in arrays so that the control values can be
+    computed four samples at a time. */
+struct WaveVoice::Chunk
+{
+    alignas (16) float eGain[chunkSize], ePitch[chunkSize], eVowel[chunkSize], eDynamics[chunkSize];
+    alignas (16) float oPitch[chunkSize], oVowel[chunkSize], oDynamics[chunkSize], oGain[chunkSize];
+    alignas (16) float velocity[chunkSize], pitch[chunkSize];
+    alignas (16) float ratio[chunkSize], playFrequency[chunkSize], gain[chunkSize];
+    alignas (16) float positionWeight[chunkSize], layerWeight[chunkSize];
+    alignas (16) float readPhase[chunkSize], crossfade[chunkSize];
+    alignas (16) int currentIndex[chunkSize], nextIndex[chunkSize];
+    alignas (16) int targetIndex[chunkSize];
+    alignas (16) int positionLower[chunkSize], positionUpper[chunkSize], layerLower[chunkSize], layerUpper[chunkSize];
+};
+
 //==============================================================================
 WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, WaveSynth& synthToUse,
                       LfoCoefficientTable& table)
@@ -61,18 +210,22 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
       synth (synthToUse),
       lfoTable (table),
       grid (std::make_unique<WaveletSlotGrid>()),
+      chunk (std::make_unique<Chunk>()),
       positionByFrequency (bank.getPositionByFrequency())
 {
     bank.fillSlotGrid (*grid);
     for (int k = 0; k < 2; ++k)
         subVoices[(size_t) k].reference = &grid->reference (k);
 
-    scratch.allocate ((size_t) maxBlockSize * 6, true);
+    // Each array has a few samples of room after its end: the control values are computed four
+    // samples at a time and may read (never use) up to three samples past a block.
+    constexpr size_t stride = (size_t) maxBlockSize + 4;
+    scratch.allocate (stride * 6, true);
     bendRatio = scratch.get();
-    ctrl1 = bendRatio + maxBlockSize;
-    ctrl2 = ctrl1 + maxBlockSize;
-    frequency = ctrl2 + maxBlockSize;
-    work = frequency + maxBlockSize; // 2 * maxBlockSize
+    ctrl1 = bendRatio + stride;
+    ctrl2 = ctrl1 + stride;
+    frequency = ctrl2 + stride;
+    work = frequency + stride; // 2 * maxBlockSize frames
 
     resetBreathFilter();
 }
@@ -337,106 +490,199 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     const int N = S.count;
     const float Ff = S.fileFrequency;
     const bool playable = N >= 2 && S.set != nullptr && Ff > 0.0f && grid->filesPerLayer > 0 && grid->layerCount > 0;
-    const WaveletSet* set = S.set;
     const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
 
-    const float pitchWeight = block.pitchAdsrWeight;
-    const float blend = block.fluctuationBlend;
-    const int filesPerLayer = grid->filesPerLayer;
-    const int layerCount = grid->layerCount;
+    BankReader reader (*grid, N);
+    CycleFrequencies pair;
+    if (playable)
+        pair.update (*S.set, S.currentIndex, S.nextIndex, Ff, block.fluctuationBlend);
 
-    for (int j = start; j < start + count; ++j)
+    // The block runs in chunks: first the per-sample modulation of the chunk (envelopes, LFOs,
+    // ramps), then the control values of four samples at a time, then the wavelet oscillator,
+    // which depends on its own previous sample.
+    for (int c0 = start; c0 < start + count; c0 += chunkSize)
     {
-        alignas (16) float e[4];
-        sv.envelope.step().store (e); // gain, pitch, vowel, dynamics; gain 0 on the step that ends
+        const int n = juce::jmin (chunkSize, start + count - c0);
+        Chunk& c = *chunk;
 
-        if (! sv.envelope.isActive())
+        // Separate short loops, so that the processor overlaps successive samples.
+        int sounding = n;
+        for (int i = 0; i < n; ++i)
         {
-            frequency[j] = sv.pitch.next() * bendRatio[j];
-            return j + 1; // the layer has ended: silent from here, skipped from the next block
+            alignas (16) float e[4];
+            sv.envelope.step().store (e); // gain, pitch, vowel, dynamics
+            if (! sv.envelope.isActive())
+            {
+                sounding = i; // the gain envelope ended on this sample: silent from here on
+                break;
+            }
+            c.eGain[i] = e[0];
+            c.ePitch[i] = e[1];
+            c.eVowel[i] = e[2];
+            c.eDynamics[i] = e[3];
         }
 
-        const float vel = sv.velocity.next();
-        const float f = sv.pitch.next() * bendRatio[j];
-        const float c1 = ctrl1[j];
-        const float c2 = ctrl2[j];
+        for (int i = 0; i < sounding; ++i)
+        {
+            alignas (16) float o[4];
+            sv.lfo.next (*block.lfoTable, block.lfoIncrement, block.lfo.depth (ctrl1[c0 + i])).store (o); // pitch, vowel, dynamics, gain
+            c.oPitch[i] = o[0];
+            c.oVowel[i] = o[1];
+            c.oDynamics[i] = o[2];
+            c.oGain[i] = o[3];
+        }
 
-        alignas (16) float o[4];
-        sv.lfo.next (*block.lfoTable, block.lfoIncrement, block.lfo.depth (c1)).store (o); // pitch, vowel, dynamics, gain
+        for (int i = 0; i < sounding; ++i)
+        {
+            c.velocity[i] = sv.velocity.next();
+            c.pitch[i] = sv.pitch.next() * bendRatio[c0 + i];
+        }
+
+        if (sounding < n)
+            frequency[c0 + sounding] = sv.pitch.next() * bendRatio[c0 + sounding];
 
         if (! playable)
         {
-            frequency[j] = f;
-            continue;
-        }
-
-        const float ratio = (1.0f + (1.0f - e[1]) * pitchWeight) * (1.0f + o[0]) * f / Ff;
-
-        double u = limitUnit ((double) e[2] * block.vowelAdsrWeight + block.vowel);
-        u = limitUnit (u + o[1]);
-        u = limitUnit (u + (double) block.velocityVowel * vel);
-        u = limitUnit (u + (double) block.ctrl1Vowel * c1 + (double) block.ctrl2Vowel * c2);
-        S.targetIndex = juce::jlimit (1, N - 1, (int) (u * N));
-
-        const float playFrequency = Ff * ratio;
-        frequency[j] = playFrequency;
-        const BankSplit position = WaveletBank::splitPosition (positionByFrequency.positionFor (playFrequency), filesPerLayer);
-
-        double d = limitUnit ((double) e[3] * block.dynamicsAdsrWeight + block.dynamics);
-        d = limitUnit (d + o[2]);
-        d = limitUnit (d + (double) block.velocityDynamics * vel);
-        d = juce::jlimit (0.0, 0.999, d + (double) block.ctrl1Dynamics * c1 + (double) block.ctrl2Dynamics * c2);
-        const BankSplit layer = WaveletBank::splitDynamics ((float) d, layerCount);
-
-        // Wavelet cycle: at each period start the countdown steps; when it has run out, the pair
-        // moves on towards the wanted wavelet and a new dwell begins.
-        float carried;
-        if (! S.inCycle)
-        {
-            S.inCycle = true;
-            const int before = S.countdown--;
-            if (before <= 0)
-            {
-                S.currentIndex = S.nextIndex;
-                S.nextIndex = S.targetIndex;
-                const float cycles = (*set)[S.currentIndex].periodLength * S.phaseIncrement * block.dwellFactor;
-                S.countdown = S.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
-            }
-            carried = S.phase - 1.0f > 0.0f ? S.phase - 1.0f : 0.0f;
+            std::copy (c.pitch, c.pitch + sounding, frequency + c0);
         }
         else
         {
-            carried = S.phase;
+            computeControls (c, block, S, c0, sounding);
+
+            for (int i = 0; i < sounding; ++i)
+            {
+                S.targetIndex = c.targetIndex[i];
+
+                // Wavelet cycle: at each period start the countdown steps; when it has run out the
+                // pair moves on towards the wanted wavelet and a new dwell begins.
+                float carried;
+                if (! S.inCycle)
+                {
+                    S.inCycle = true;
+                    const int before = S.countdown--;
+                    if (before <= 0)
+                    {
+                        S.currentIndex = S.nextIndex;
+                        S.nextIndex = S.targetIndex;
+                        pair.update (*S.set, S.currentIndex, S.nextIndex, Ff, block.fluctuationBlend);
+                        const float cycles = pair.currentPeriodLength * S.phaseIncrement * block.dwellFactor;
+                        S.countdown = S.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
+                    }
+                    carried = S.phase - 1.0f > 0.0f ? S.phase - 1.0f : 0.0f;
+                }
+                else
+                {
+                    carried = S.phase;
+                }
+
+                const float b = ((float) (S.dwellLength - S.countdown) + carried) / (float) (S.dwellLength + 1);
+
+                S.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
+                S.phase = carried + S.phaseIncrement;
+
+                float readPhase = S.phase;
+                if (! (S.phase < 1.0f))
+                {
+                    S.inCycle = false;
+                    readPhase = 0.0f;
+                    if (! std::isfinite (S.phase))
+                        S.phase = 0.0f; // a broken ratio must not silence the slot for good
+                }
+
+                c.readPhase[i] = readPhase;
+                c.crossfade[i] = b;
+                c.currentIndex[i] = S.currentIndex;
+                c.nextIndex[i] = S.nextIndex;
+            }
+
+            // The wavelet reads depend on nothing of the previous sample: a loop of their own lets
+            // the memory accesses of successive samples overlap.
+            for (int i = 0; i < sounding; ++i)
+            {
+                const float value = reader.read (c.currentIndex[i], c.nextIndex[i], c.readPhase[i], c.crossfade[i],
+                                                 { c.positionLower[i], c.positionUpper[i], c.positionWeight[i] },
+                                                 { c.layerLower[i], c.layerUpper[i], c.layerWeight[i] });
+
+                const float out = value * c.gain[i];
+                const int j = c0 + i;
+                work[2 * j] += out * sv.pan.left;
+                work[2 * j + 1] += out * sv.pan.right;
+            }
         }
 
-        const float b = ((float) (S.dwellLength - S.countdown) + carried) / (float) (S.dwellLength + 1);
-
-        const auto& current = (*set)[S.currentIndex];
-        const auto& next = (*set)[S.nextIndex];
-        const float gCurrent = current.waveletFrequency + (Ff - current.waveletFrequency) * blend;
-        const float gNext = next.waveletFrequency + (Ff - next.waveletFrequency) * blend;
-        S.phaseIncrement = ((1.0f - b) * gCurrent + b * gNext) * ratio * invSlotRate;
-        S.phase = carried + S.phaseIncrement;
-
-        float readPhase = S.phase;
-        if (! (S.phase < 1.0f))
-        {
-            S.inCycle = false;
-            readPhase = 0.0f;
-            if (! std::isfinite (S.phase))
-                S.phase = 0.0f; // a broken ratio must not silence the slot for good
-        }
-
-        const float value = WaveletBank::read (*grid, N, S.currentIndex, S.nextIndex, readPhase, b, position, layer);
-
-        const float gain = gainFactor (block.velocityGain, vel) * gainFactor (block.ctrl1Gain, c1)
-                           * gainFactor (block.ctrl2Gain, c2);
-        const float out = (1.0f - o[3]) * value * e[0] * gain;
-
-        work[2 * j] += out * sv.pan.left;
-        work[2 * j + 1] += out * sv.pan.right;
+        if (sounding < n)
+            return c0 + sounding + 1;
     }
     return start + count;
+}
+
+void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const WaveletSlot& S, int c0, int n) noexcept
+{
+    const Vec4 zero (0.0f), one (1.0f);
+    const Vec4 fileFrequency (S.fileFrequency);
+    const Vec4 waveletCount ((float) S.count);
+    const Vec4 lastWavelet ((float) (S.count - 1));
+    const Vec4 lastPosition ((float) (grid->filesPerLayer - 1));
+    const Vec4 lastLayer ((float) (grid->layerCount - 1));
+    auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
+
+    // A gain modulation amount m > 0 lowers the gain as its source falls, m < 0 as it rises.
+    auto gainFactor = [one] (float m, Vec4 x) noexcept
+    {
+        return m > 0.0f ? one - (one - x) * Vec4 (m) : one + x * Vec4 (m);
+    };
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const int j = c0 + i;
+        const Vec4 eGain = Vec4::load (c.eGain + i), ePitch = Vec4::load (c.ePitch + i);
+        const Vec4 eVowel = Vec4::load (c.eVowel + i), eDynamics = Vec4::load (c.eDynamics + i);
+        const Vec4 oPitch = Vec4::load (c.oPitch + i), oVowel = Vec4::load (c.oVowel + i);
+        const Vec4 oDynamics = Vec4::load (c.oDynamics + i), oGain = Vec4::load (c.oGain + i);
+        const Vec4 velocity = Vec4::load (c.velocity + i), pitch = Vec4::load (c.pitch + i);
+        const Vec4 c1 = Vec4::loadUnaligned (ctrl1 + j), c2 = Vec4::loadUnaligned (ctrl2 + j);
+
+        const Vec4 ratio = (one + (one - ePitch) * Vec4 (block.pitchAdsrWeight)) * (one + oPitch) * pitch / fileFrequency;
+        ratio.store (c.ratio + i);
+        const Vec4 playFrequency = fileFrequency * ratio;
+        playFrequency.store (c.playFrequency + i);
+
+        // Vowel position, each step limited to 0..1, picks the wanted wavelet 1 .. N-1.
+        Vec4 u = unit (eVowel * Vec4 (block.vowelAdsrWeight) + Vec4 (block.vowel));
+        u = unit (u + oVowel);
+        u = unit (u + Vec4 (block.velocityVowel) * velocity);
+        u = unit (u + Vec4 (block.ctrl1Vowel) * c1 + Vec4 (block.ctrl2Vowel) * c2);
+        storeInts (truncateToInt (min (max (u * waveletCount, one), lastWavelet)), c.targetIndex + i);
+
+        // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
+        Vec4 d = unit (eDynamics * Vec4 (block.dynamicsAdsrWeight) + Vec4 (block.dynamics));
+        d = unit (d + oDynamics);
+        d = unit (d + Vec4 (block.velocityDynamics) * velocity);
+        d = min (max (d + Vec4 (block.ctrl1Dynamics) * c1 + Vec4 (block.ctrl2Dynamics) * c2, zero), Vec4 (0.999f));
+        const Vec4 y = d * lastLayer;
+        const Vec4 layerLower = toFloat (truncateToInt (y));
+        storeInts (truncateToInt (layerLower), c.layerLower + i);
+        storeInts (truncateToInt (min (layerLower + one, lastLayer)), c.layerUpper + i);
+        (y - layerLower).store (c.layerWeight + i);
+
+        // File position from the play frequency; the first and the last position use one file.
+        alignas (16) float f[4];
+        playFrequency.store (f);
+        const Vec4 position (positionByFrequency.positionFor (f[0]), positionByFrequency.positionFor (f[1]),
+                             positionByFrequency.positionFor (f[2]), positionByFrequency.positionFor (f[3]));
+        const Vec4 p = min (max (position, zero), lastPosition);
+        const Vec4 positionLower = toFloat (truncateToInt (p));
+        const Mask4 single = (p == zero) | (p >= lastPosition);
+        storeInts (truncateToInt (positionLower), c.positionLower + i);
+        storeInts (truncateToInt (select (single, positionLower, positionLower + one)), c.positionUpper + i);
+        (p - positionLower).store (c.positionWeight + i);
+
+        const Vec4 gain = (one - oGain) * eGain * gainFactor (block.velocityGain, velocity)
+                          * gainFactor (block.ctrl1Gain, c1) * gainFactor (block.ctrl2Gain, c2);
+        gain.store (c.gain + i);
+    }
+
+    std::copy (c.playFrequency, c.playFrequency + n, frequency + c0);
 }
 
 void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept
@@ -470,7 +716,7 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
         for (int i = 0; i < lanes; ++i)
         {
             const int j = j0 + i;
-            const float r = random.nextBipolar();
+            const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
             const float noise = breathB0 * r + breath.s1;
             breath.s1 = breathB1 * r - breathA1 * noise + breath.s2;
             breath.s2 = breathB2 * r - breathA2 * noise;

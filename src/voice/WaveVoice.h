@@ -56,13 +56,16 @@ public:
     double getPlaybackRate() const noexcept { return rate; }
 
 private:
+    static constexpr int chunkSize = 64;
     struct BlockSettings;
+    struct Chunk;
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
     /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
         or the sample after the one on which its gain envelope ended). */
     int renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
+    void computeControls (Chunk&, const BlockSettings&, const WaveletSlot& reference, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
     void resetBreathFilter() noexcept;
 
@@ -82,6 +85,7 @@ private:
 
     std::array<SubVoice, 2> subVoices;
     std::unique_ptr<WaveletSlotGrid> grid;
+    std::unique_ptr<Chunk> chunk;
     const PositionByFrequency& positionByFrequency;
 
     // Per-block scratch, maxBlockSize samples each (work: interleaved left/right frames).

@@ -133,6 +133,12 @@ juce::AudioBuffer<float> renderLine (int blockSize)
     test::setPlain (p, Param::ctrl1Attack, 0.05f);
     p.prepareToPlay (48000.0, blockSize);
 
+    // The output gain ramps to its target over the first block, whatever its length: a short
+    // silent block first, so that the compared audio starts with the ramps settled.
+    juce::AudioBuffer<float> leadIn (2, 512);
+    juce::MidiBuffer noEvents;
+    p.processBlock (leadIn, noEvents);
+
     const std::vector<TimedMidi> events {
         { 300, juce::MidiMessage::noteOn (1, 57, (juce::uint8) 90) },
         { 5100, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },

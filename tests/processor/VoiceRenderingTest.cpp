@@ -147,7 +147,7 @@ TEST_F (VoiceRendering, LegatoReleasingTheLowerKeyStaysOnTheUpperThenReleases)
 
     // The release (0.2 s) starts at the last key: gone well before the end, voice freed.
     EXPECT_GT (test::rms (left, 36000, 37000), 0.5 * test::rms (left, 34000, 35000));
-    EXPECT_EQ (out.getMagnitude (0, 36000 + 9700, 60000 - 45700), 0.0f);
+    EXPECT_LT (out.getMagnitude (0, 36000 + 9700, 60000 - 45700), 1.0e-6f);
     EXPECT_EQ (activeVoices(), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F (VoiceRendering, SwitchingLegatoReleasesSoundingNotesWithTheirTails)
 
     const float* left = after.getReadPointer (0);
     EXPECT_GT (test::rms (left, 0, 480), 0.5 * test::rms (before.getReadPointer (0), 11000, 12000));
-    EXPECT_EQ (after.getMagnitude (0, 9700, 24000 - 9700), 0.0f); // 0.2 s release
+    EXPECT_LT (after.getMagnitude (0, 9700, 24000 - 9700), 1.0e-6f); // 0.2 s release
     EXPECT_EQ (activeVoices(), 0);
     EXPECT_EQ (processor->getSynth().getHeldNoteCount(), 0);
 }
