@@ -233,12 +233,21 @@ TEST (SingerMaterialConcurrency, VoicesReadUnderTheLockWhileTypesChange)
         }
     });
 
-    for (int i = 0; i < 6; ++i)
+    // Each change waits until the audio thread has rendered the material it replaces.
+    bool rendered = true;
+    for (int i = 0; i < 6 && rendered; ++i)
+    {
+        const int before = blocks;
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (blocks == before && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::yield();
+        rendered = blocks > before;
         loader.material.setVoiceType (i % 3 == 2 ? 0 : (i % 3) + 1);
+    }
 
     running = false;
     audio.join();
+    EXPECT_TRUE (rendered);
     EXPECT_EQ (loader.processor.rebuilds, 7);
-    EXPECT_GT (blocks.load(), 0);
 }
 } // namespace dolm::test

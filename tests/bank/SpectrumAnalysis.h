@@ -16,12 +16,16 @@ namespace dolm::test
 inline std::vector<double> harmonicPowers (const WaveletEntry& w)
 {
     const int m = w.sampleCount;
+    std::vector<std::complex<double>> twiddle ((size_t) m);
+    for (int k = 0; k < m; ++k)
+        twiddle[(size_t) k] = std::polar (1.0, -2.0 * M_PI * k / m);
+
     std::vector<double> powers ((size_t) (m - 1) / 2 + 1);
     for (size_t h = 0; h < powers.size(); ++h)
     {
         std::complex<double> sum;
-        for (int j = 0; j < m; ++j)
-            sum += (double) w.samples[j] * std::polar (1.0, -2.0 * M_PI * (double) h * j / m);
+        for (int j = 0, k = 0; j < m; ++j, k = (k + (int) h) % m)
+            sum += (double) w.samples[j] * twiddle[(size_t) k];
         powers[h] = std::norm (sum / (double) m);
     }
     return powers;
@@ -154,6 +158,12 @@ inline std::vector<Resonance> lpcResonances (const std::vector<double>& powers, 
             for (int k = 0; k <= order; ++k)
                 toeplitz[(size_t) i][(size_t) k] = rd[(size_t) std::abs (i - k)];
 
+        // e^(-j w_m i) for every harmonic and lag, computed once.
+        std::vector<std::vector<std::complex<double>>> phasor (w.size(), std::vector<std::complex<double>> ((size_t) order + 1));
+        for (size_t m = 0; m < w.size(); ++m)
+            for (int i = 0; i <= order; ++i)
+                phasor[m][(size_t) i] = std::polar (1.0, -w[m] * i);
+
         for (int iteration = 0; iteration < discreteIterations; ++iteration)
         {
             std::vector<double> h ((size_t) order + 1, 0.0);
@@ -161,9 +171,10 @@ inline std::vector<Resonance> lpcResonances (const std::vector<double>& powers, 
             {
                 std::complex<double> response;
                 for (int k = 0; k <= order; ++k)
-                    response += a[(size_t) k] * std::polar (1.0, -w[m] * k);
+                    response += a[(size_t) k] * phasor[m][(size_t) k];
+                const auto inverse = 1.0 / response;
                 for (int i = 0; i <= order; ++i)
-                    h[(size_t) i] += (std::polar (1.0, -w[m] * i) / response).real() / n;
+                    h[(size_t) i] += (phasor[m][(size_t) i] * inverse).real() / n;
             }
             const auto next = detail::solve (toeplitz, h);
             for (int i = 0; i <= order; ++i)
@@ -181,14 +192,21 @@ inline std::vector<Resonance> lpcResonances (const std::vector<double>& powers, 
         z[(size_t) i] = std::pow (C (0.4, 0.9), i);
     auto poly = [&] (C x) { C y = 1.0; for (int i = 1; i <= order; ++i) y = y * x + a[(size_t) i]; return y; };
     for (int iteration = 0; iteration < 2000; ++iteration)
+    {
+        double largestStep = 0.0;
         for (int i = 0; i < order; ++i)
         {
             C denominator = 1.0;
             for (int j = 0; j < order; ++j)
                 if (j != i)
                     denominator *= z[(size_t) i] - z[(size_t) j];
-            z[(size_t) i] -= poly (z[(size_t) i]) / denominator;
+            const C step = poly (z[(size_t) i]) / denominator;
+            z[(size_t) i] -= step;
+            largestStep = std::max (largestStep, std::abs (step));
         }
+        if (largestStep < 1.0e-13)
+            break;
+    }
 
     std::vector<Resonance> out;
     for (const auto& root : z)
