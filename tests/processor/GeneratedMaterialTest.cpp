@@ -1,0 +1,89 @@
+// The singer material the build generates, sung through the processor: every voice type loads,
+// and notes across its range sound at a sane level and on pitch.
+
+#include "processor/VoiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace dolm
+{
+namespace
+{
+/** Temporary user folders, with the built content as the machine-wide folder. */
+class BuiltContentFolders : public test::TemporaryDataFolders
+{
+public:
+    explicit BuiltContentFolders (const juce::File& content)
+    {
+        setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    }
+};
+
+/** The fundamental near `expected` Hz: the lag of the strongest normalised autocorrelation
+    within ±10 % of the expected period, refined by a parabola through its neighbours. */
+double fundamental (const float* x, int from, int to, double expected, double rate)
+{
+    const int shortest = (int) std::floor (rate / expected / 1.1), longest = (int) std::ceil (rate / expected / 0.9);
+    auto correlation = [&] (int lag)
+    {
+        double sum = 0.0, energyA = 0.0, energyB = 0.0;
+        for (int i = from; i + lag < to; ++i)
+        {
+            sum += (double) x[i] * x[i + lag];
+            energyA += (double) x[i] * x[i];
+            energyB += (double) x[i + lag] * x[i + lag];
+        }
+        return sum / std::sqrt (energyA * energyB + 1e-30);
+    };
+
+    int best = shortest;
+    double bestValue = -2.0;
+    for (int lag = shortest; lag <= longest; ++lag)
+        if (const double c = correlation (lag); c > bestValue)
+        {
+            best = lag;
+            bestValue = c;
+        }
+
+    const double l = correlation (best - 1), r = correlation (best + 1);
+    const double offset = 0.5 * (l - r) / (l - 2.0 * bestValue + r);
+    return rate / (best + (std::isfinite (offset) ? offset : 0.0));
+}
+
+TEST (GeneratedMaterial, EveryVoiceTypeSingsOnPitchAcrossItsRange)
+{
+    const auto content = test::builtContentFolder();
+    if (content == juce::File() || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+        GTEST_SKIP() << "the build has not generated the singer material";
+
+    BuiltContentFolders folders (content);
+    constexpr double rate = 48000.0;
+
+    struct Case { int voiceType; std::vector<int> notes; };
+    for (const auto& c : { Case { 0, { 43, 57, 67, 79 } }, Case { 1, { 40, 50, 62 } }, Case { 2, { 57, 69, 81 } } })
+    {
+        auto processor = std::make_unique<BramorAudioProcessor>();
+        processor->setVoiceType (c.voiceType);
+        ASSERT_TRUE (processor->isSingerMaterialLoaded()) << "voice type " << c.voiceType;
+        test::setNeutralSound (*processor);
+        processor->prepareToPlay (rate, 512);
+
+        for (int note : c.notes)
+        {
+            const auto out = test::render (*processor, { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) },
+                                                         { 24000, juce::MidiMessage::noteOff (1, note) } }, 36000);
+            const float* left = out.getReadPointer (0);
+            const double level = test::rms (left, 6000, 24000);
+            EXPECT_GT (level, 0.01) << "type " << c.voiceType << " note " << note;
+            EXPECT_LT (out.getMagnitude (0, 36000), 1.0f) << "type " << c.voiceType << " note " << note;
+
+            const double expected = test::noteFrequency (note);
+            EXPECT_NEAR (test::cents (fundamental (left, 9600, 24000, expected, rate), expected), 0.0, 5.0)
+                << "type " << c.voiceType << " note " << note;
+        }
+    }
+}
+} // namespace
+} // namespace dolm
