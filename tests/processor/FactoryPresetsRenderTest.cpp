@@ -1,0 +1,171 @@
+// Renders every factory preset through a real processor with the built singer material and checks
+// that each one sings, stays finite and sounds different from all the others.
+
+#include "presets/PresetFormat.h"
+#include "presets/PresetLibrary.h"
+#include "processor/BramorAudioProcessor.h"
+#include "processor/StateBlob.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace dolm
+{
+namespace
+{
+/** Applies states to a processor through its public settings. Reverb and room are kept here: the
+    render below compares what the voices make of a preset. */
+struct ProcessorStateAdapter : StateTarget
+{
+    ProcessorStateAdapter (BramorAudioProcessor& p, PresetLibrary& l) : processor (p), library (l) {}
+
+    float getParameterValue (int i) const override { return processor.getNormalisedValue (i); }
+    void setParameterValueNotifyingHost (int i, float v) override { processor.getParameterAt (i).setValueNotifyingHost (v); }
+    bool getLegatoMode() const override { return processor.getLegatoMode(); }
+    void setLegatoMode (bool on) override { processor.setLegatoMode (on); }
+    int getReverbType() const override { return reverb; }
+    void applyReverbType (int type) override { reverb = type; }
+    int getLfoShape (int lfo) const override { return processor.getLfoShape (lfo); }
+    void applyLfoShapes (const std::array<int, 4>& shapes) override { processor.applyLfoShapes (shapes); }
+    int getVoiceType() const override { return processor.getVoiceType(); }
+    void setVoiceType (int type) override { processor.setVoiceType (type); }
+    int getCtrlSource (int ctrl) const override { return processor.getCtrlSource (ctrl); }
+    void setCtrlSource (int ctrl, int code) override { processor.setCtrlSource (ctrl, code); }
+    int getRoomType() const override { return room; }
+    void setRoomType (int type) override { room = type; }
+    PresetLibrary& getPresetLibrary() override { return library; }
+    const PresetLibrary& getPresetLibrary() const override { return library; }
+    void stateChanged() override {}
+
+    BramorAudioProcessor& processor;
+    PresetLibrary& library;
+    int reverb = 0, room = 0;
+};
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int windowLength = 4800; // 100 ms
+
+/** A chord with the mod wheel half up, then a short overlapping line: RMS per channel and
+    downward zero crossings (a rough brightness) per 100 ms window. */
+std::vector<double> renderFeatures (BramorAudioProcessor& processor, bool& finite, double& peak)
+{
+    struct Event { int sample; juce::MidiMessage message; };
+    const auto at = [] (double seconds) { return (int) (seconds * sampleRate); };
+    const std::vector<Event> events {
+        { 0, juce::MidiMessage::controllerEvent (1, 1, 64) },
+        { 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
+        { 0, juce::MidiMessage::noteOn (1, 55, (juce::uint8) 90) },
+        { 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80) },
+        { at (1.0), juce::MidiMessage::noteOff (1, 48) },
+        { at (1.0), juce::MidiMessage::noteOff (1, 55) },
+        { at (1.0), juce::MidiMessage::noteOn (1, 67, (juce::uint8) 110) },
+        { at (1.1), juce::MidiMessage::noteOff (1, 64) },
+        { at (1.6), juce::MidiMessage::noteOff (1, 67) },
+    };
+    const int total = at (2.2);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> features;
+    double sumL = 0.0, sumR = 0.0;
+    int crossings = 0, inWindow = 0;
+    float previous = 0.0f;
+    finite = true;
+    peak = 0.0;
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        midi.clear();
+        for (const auto& e : events)
+            if (e.sample >= start && e.sample < start + blockSize)
+                midi.addEvent (e.message, e.sample - start);
+        block.clear();
+        processor.processBlock (block, midi);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float l = block.getSample (0, i), r = block.getSample (1, i);
+            finite = finite && std::isfinite (l) && std::isfinite (r);
+            peak = std::max ({ peak, (double) std::abs (l), (double) std::abs (r) });
+            sumL += (double) l * l;
+            sumR += (double) r * r;
+            crossings += previous > 0.0f && l <= 0.0f ? 1 : 0;
+            previous = l;
+            if (++inWindow == windowLength)
+            {
+                features.push_back (std::sqrt (sumL / windowLength));
+                features.push_back (std::sqrt (sumR / windowLength));
+                features.push_back (crossings / 1000.0);
+                sumL = sumR = 0.0;
+                crossings = inWindow = 0;
+            }
+        }
+    }
+    return features;
+}
+
+double distance (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double d = 0.0, na = 0.0, nb = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        d += (a[i] - b[i]) * (a[i] - b[i]);
+        na += a[i] * a[i];
+        nb += b[i] * b[i];
+    }
+    return std::sqrt (d) / std::max (1e-12, std::sqrt (std::max (na, nb)));
+}
+} // namespace
+
+TEST (FactoryPresetsRender, EveryPresetSingsAndSoundsDifferent)
+{
+    const auto content = test::builtContentFolder();
+    if (! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
+        || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+        GTEST_SKIP() << "the build has not produced the factory presets and singer material";
+
+    test::TemporaryDataFolders folders; // restores the shared base when it goes
+    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    PresetLibrary library;
+
+    struct Rendered { juce::String name; std::vector<double> features; };
+    std::vector<Rendered> rendered;
+
+    for (const auto& category : library.getCategories())
+    {
+        for (const auto& entry : category.presets)
+        {
+            const auto name = category.displayName + " / " + entry.name;
+            const auto bytes = library.readPresetFile (entry.categoryIndex, entry.presetIndex);
+            ASSERT_TRUE (bytes.has_value()) << name;
+            const auto payload = unwrapPresetData (*bytes);
+            ASSERT_TRUE (payload.has_value()) << name;
+
+            // A fresh processor each time, so no tail of the previous preset is heard.
+            BramorAudioProcessor processor;
+            ProcessorStateAdapter target (processor, library);
+            readState (payload->data, payload->size, true, target);
+            processor.prepareToPlay (sampleRate, blockSize);
+            ASSERT_TRUE (processor.isSingerMaterialLoaded()) << name;
+
+            bool finite = false;
+            double peak = 0.0;
+            auto features = renderFeatures (processor, finite, peak);
+            EXPECT_TRUE (finite) << name;
+            EXPECT_GT (peak, 1.0e-3) << name << " is silent";
+            EXPECT_LT (peak, 4.0) << name << " is far too loud";
+            rendered.push_back ({ name, std::move (features) });
+        }
+    }
+
+    ASSERT_GE (rendered.size(), 15u);
+    for (size_t a = 0; a < rendered.size(); ++a)
+        for (size_t b = a + 1; b < rendered.size(); ++b)
+            EXPECT_GT (distance (rendered[a].features, rendered[b].features), 0.05)
+                << rendered[a].name << " sounds like " << rendered[b].name;
+}
+} // namespace dolm
