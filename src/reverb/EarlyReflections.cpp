@@ -27,13 +27,15 @@ void EarlyReflections::setTaps (const Vec4* delaysInSamples, int count) noexcept
     tapCount = std::clamp (count, 0, maxTaps);
     for (int j = 0; j < tapCount; ++j)
     {
-        taps[j].delay = min (max (delaysInSamples[j], Vec4 (0.0f)), Vec4 ((float) length));
+        taps[j].delay = delaysInSamples[j];
         place (taps[j]);
     }
 }
 
 void EarlyReflections::place (Tap& tap) noexcept
 {
+    // Clamped here, not when set: a reallocation may have shortened the line since.
+    tap.delay = min (max (tap.delay, Vec4 (0.0f)), Vec4 ((float) length));
     const Int4 whole = truncateToInt (tap.delay);
     tap.fraction = tap.delay - toFloat (whole);
     tap.oneMinusFraction = Vec4 (1.0f) - tap.fraction;

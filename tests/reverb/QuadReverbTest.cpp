@@ -289,13 +289,13 @@ TEST (QuadReverb, EveryRateAndConfigurationRunsWithinItsBuffers)
     }
 }
 
-TEST (QuadReverb, PrepareAtTheSameRateKeepsTheTail)
+TEST (QuadReverb, PrepareKeepsTheTailAtTheSameRateAndRebuildsForAnother)
 {
     Reverb r;
     auto burst = noiseBurst (samples (0.2), 0.5f);
     run (r.reverb, burst);
     r.reverb.prepare (rate);
-    r.reverb.prepare (44100.0 / 2); // another rate: rebuilt
+    r.reverb.prepare (44100.0 / 2); // another (shorter) rate: every line shrinks, taps re-placed
     EXPECT_EQ (r.reverb.getSampleRate(), 44100.0);
 
     Reverb kept;
