@@ -186,6 +186,7 @@ struct WaveVoice::BlockSettings
     float dwellFactor = 100.0f;
     float fluctuationBlend = 1.0f;
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
+    bool lfosSilent = false; // every LFO range and Ctrl 1 amount is 0
 };
 
 /** Per-sample values of one chunk of a sub-voice, in arrays so that the control values can be
@@ -440,6 +441,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     block.ctrl2Gain = params[Param::ctrl2GainMod];
     block.lfo = LfoSettings::fromPlainValues (params);
     block.lfoIncrement = block.lfo.phaseIncrement ((float) rate);
+    block.lfosSilent = ! anyLane (! (block.lfo.range == Vec4 (0.0f))) && ! anyLane (! (block.lfo.ctrl1Range == Vec4 (0.0f)));
     block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
     block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
     block.lfoTable = &lfoReader;
@@ -522,14 +524,32 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
             c.eDynamics[i] = e[3];
         }
 
-        for (int i = 0; i < sounding; ++i)
+        if (block.lfosSilent)
         {
-            alignas (16) float o[4];
-            sv.lfo.next (*block.lfoTable, block.lfoIncrement, block.lfo.depth (ctrl1[c0 + i])).store (o); // pitch, vowel, dynamics, gain
-            c.oPitch[i] = o[0];
-            c.oVowel[i] = o[1];
-            c.oDynamics[i] = o[2];
-            c.oGain[i] = o[3];
+            // Every depth is 0: the outputs are 0, only the phases move on (as QuadLfo moves them).
+            Vec4 phase = sv.lfo.getPhases();
+            for (int i = 0; i < sounding; ++i)
+            {
+                phase = phase + block.lfoIncrement;
+                phase = phase - toFloat (truncateToInt (phase));
+            }
+            sv.lfo.setPhases (phase);
+            std::fill (c.oPitch, c.oPitch + sounding, 0.0f);
+            std::fill (c.oVowel, c.oVowel + sounding, 0.0f);
+            std::fill (c.oDynamics, c.oDynamics + sounding, 0.0f);
+            std::fill (c.oGain, c.oGain + sounding, 0.0f);
+        }
+        else
+        {
+            for (int i = 0; i < sounding; ++i)
+            {
+                alignas (16) float o[4];
+                sv.lfo.next (*block.lfoTable, block.lfoIncrement, block.lfo.depth (ctrl1[c0 + i])).store (o); // pitch, vowel, dynamics, gain
+                c.oPitch[i] = o[0];
+                c.oVowel[i] = o[1];
+                c.oDynamics[i] = o[2];
+                c.oGain[i] = o[3];
+            }
         }
 
         for (int i = 0; i < sounding; ++i)
