@@ -1,6 +1,9 @@
 #include "room/RoomConvolutions.h"
 
 #include "resources/Resources.h"
+#include "room/FftEngine.h"
+
+#include <cstring>
 
 namespace dolm
 {
@@ -14,15 +17,27 @@ namespace
 const char* roomName (int index) noexcept { return names[(size_t) validRoomIndex (index)]; }
 const char* roomResourceName (int index) noexcept { return resources[(size_t) validRoomIndex (index)]; }
 
-// Zero latency either way; the first 4096 samples of a response are convolved in host-block
-// partitions and the rest in 4096-sample partitions, which costs far less per sample than
-// host-block partitions throughout, above all with small host blocks.
-constexpr juce::dsp::Convolution::NonUniform headSize { 4096 };
+namespace
+{
+    /** Zero latency either way. With FFTW, the first 4096 samples of a response are convolved
+        in host-block partitions and the rest in 4096-sample partitions, which costs far less
+        per sample than host-block partitions throughout (above all with small host blocks).
+        The framework's own FFT is slow at the larger size, so without FFTW every partition
+        has the host block's size. */
+    juce::dsp::Convolution makeRoom (juce::dsp::ConvolutionMessageQueue& queue, bool fastLargeFfts)
+    {
+        if (fastLargeFfts)
+            return juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 4096 }, queue };
+        return juce::dsp::Convolution { queue };
+    }
+} // namespace
 
-RoomConvolutions::RoomConvolutions()
-    : rooms { juce::dsp::Convolution { headSize, loaderQueue }, juce::dsp::Convolution { headSize, loaderQueue },
-              juce::dsp::Convolution { headSize, loaderQueue }, juce::dsp::Convolution { headSize, loaderQueue },
-              juce::dsp::Convolution { headSize, loaderQueue } }
+RoomConvolutions::RoomConvolutions() : RoomConvolutions (std::strcmp (activeFftEngine(), "FFTW") == 0) {}
+
+RoomConvolutions::RoomConvolutions (bool fastLargeFfts)
+    : rooms { makeRoom (loaderQueue, fastLargeFfts), makeRoom (loaderQueue, fastLargeFfts),
+              makeRoom (loaderQueue, fastLargeFfts), makeRoom (loaderQueue, fastLargeFfts),
+              makeRoom (loaderQueue, fastLargeFfts) }
 {
 }
 

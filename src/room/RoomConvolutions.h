@@ -47,6 +47,8 @@ public:
     int getCurrentIRSize (int room) const;
 
 private:
+    explicit RoomConvolutions (bool fastLargeFfts);
+
     juce::dsp::ConvolutionMessageQueue loaderQueue;
     std::array<juce::dsp::Convolution, numRooms> rooms;
     int maxBlockSize = 0;
