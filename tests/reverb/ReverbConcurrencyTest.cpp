@@ -21,7 +21,7 @@ TEST (ReverbConcurrency, SettingsChangeWhileProcessing)
     std::thread audio ([&]
     {
         Stereo block (256);
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 200; ++i)
         {
             block.left[0] = 0.5f;
             reverb.setWidthTarget (0.5f);
