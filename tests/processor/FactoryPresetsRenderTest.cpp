@@ -4,7 +4,6 @@
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
 #include "processor/BramorAudioProcessor.h"
-#include "processor/StateBlob.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,41 +15,32 @@ namespace dolm
 {
 namespace
 {
-/** Applies states to a processor through its public settings. Reverb and room are kept here: the
-    render below compares what the voices make of a preset. */
-struct ProcessorStateAdapter : StateTarget
-{
-    ProcessorStateAdapter (BramorAudioProcessor& p, PresetLibrary& l) : processor (p), library (l) {}
-
-    float getParameterValue (int i) const override { return processor.getNormalisedValue (i); }
-    void setParameterValueNotifyingHost (int i, float v) override { processor.getParameterAt (i).setValueNotifyingHost (v); }
-    bool getLegatoMode() const override { return processor.getLegatoMode(); }
-    void setLegatoMode (bool on) override { processor.setLegatoMode (on); }
-    int getReverbType() const override { return reverb; }
-    void applyReverbType (int type) override { reverb = type; }
-    int getLfoShape (int lfo) const override { return processor.getLfoShape (lfo); }
-    void applyLfoShapes (const std::array<int, 4>& shapes) override { processor.applyLfoShapes (shapes); }
-    int getVoiceType() const override { return processor.getVoiceType(); }
-    void setVoiceType (int type) override { processor.setVoiceType (type); }
-    int getCtrlSource (int ctrl) const override { return processor.getCtrlSource (ctrl); }
-    void setCtrlSource (int ctrl, int code) override { processor.setCtrlSource (ctrl, code); }
-    int getRoomType() const override { return room; }
-    void setRoomType (int type) override { room = type; }
-    PresetLibrary& getPresetLibrary() override { return library; }
-    const PresetLibrary& getPresetLibrary() const override { return library; }
-    void stateChanged() override {}
-
-    BramorAudioProcessor& processor;
-    PresetLibrary& library;
-    int reverb = 0, room = 0;
-};
-
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int windowLength = 4800; // 100 ms
 
 /** A chord with the mod wheel half up, then a short overlapping line: RMS per channel and
     downward zero crossings (a rough brightness) per 100 ms window. */
+/** The room's response is installed by a background thread and swapped in while processing:
+    run silent blocks until the selected room is in place, so every render hears it. */
+bool waitForRoom (BramorAudioProcessor& processor)
+{
+    auto& chain = processor.getOutputChain();
+    juce::AudioBuffer<float> silence (2, blockSize);
+    juce::MidiBuffer none;
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (chain.getRooms().getCurrentIRSize (chain.getRoomType()) <= 1)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        silence.clear();
+        processor.processBlock (silence, none);
+        juce::Thread::sleep (2);
+    }
+    processor.prepareToPlay (sampleRate, blockSize); // start the render from clean filter states
+    return true;
+}
+
 std::vector<double> renderFeatures (BramorAudioProcessor& processor, bool& finite, double& peak)
 {
     struct Event { int sample; juce::MidiMessage message; };
@@ -147,17 +137,17 @@ TEST (FactoryPresetsRender, EveryPresetSingsAndSoundsDifferent)
 
             // A fresh processor each time, so no tail of the previous preset is heard.
             BramorAudioProcessor processor;
-            ProcessorStateAdapter target (processor, library);
-            readState (payload->data, payload->size, true, target);
+            processor.setPresetData (payload->data, payload->size);
             processor.prepareToPlay (sampleRate, blockSize);
             ASSERT_TRUE (processor.isSingerMaterialLoaded()) << name;
+            ASSERT_TRUE (waitForRoom (processor)) << name;
 
             bool finite = false;
             double peak = 0.0;
             auto features = renderFeatures (processor, finite, peak);
             EXPECT_TRUE (finite) << name;
             EXPECT_GT (peak, 1.0e-3) << name << " is silent";
-            EXPECT_LT (peak, 4.0) << name << " is far too loud";
+            EXPECT_LE (peak, 1.0) << name << " clips";
             rendered.push_back ({ name, std::move (features) });
         }
     }
