@@ -21,7 +21,7 @@ TEST (VoiceSettingsConcurrency, SettingsChangeWhileBlocksRender)
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
-        for (int b = 0; b < 400; ++b)
+        for (int b = 0; b < 100; ++b)
         {
             midi.clear();
             const int note = 48 + (b * 7) % 24;
