@@ -493,15 +493,41 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     const float Ff = S.fileFrequency;
     const bool playable = N >= 2 && S.set != nullptr && Ff > 0.0f && grid->filesPerLayer > 0 && grid->layerCount > 0;
     const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
+    const float panLeft = sv.pan.left, panRight = sv.pan.right;
+
+    // Working copies of the state that changes per sample, written back at the end: the compiler
+    // then knows that the stores into the chunk arrays and the work buffer cannot change them.
+    QuadEnvelope envelope = sv.envelope;
+    QuadLfo lfo = sv.lfo;
+    LinearRamp<float> pitchRamp = sv.pitch, velocityRamp = sv.velocity;
+    float phase = S.phase, phaseIncrement = S.phaseIncrement;
+    int countdown = S.countdown, dwellLength = S.dwellLength;
+    int currentIndex = S.currentIndex, nextIndex = S.nextIndex;
+    bool inCycle = S.inCycle;
+
+    auto writeBack = [&]
+    {
+        sv.envelope = envelope;
+        sv.lfo = lfo;
+        sv.pitch = pitchRamp;
+        sv.velocity = velocityRamp;
+        S.phase = phase;
+        S.phaseIncrement = phaseIncrement;
+        S.countdown = countdown;
+        S.dwellLength = dwellLength;
+        S.currentIndex = currentIndex;
+        S.nextIndex = nextIndex;
+        S.inCycle = inCycle;
+    };
 
     BankReader reader (*grid, N);
     CycleFrequencies pair;
     if (playable)
-        pair.update (*S.set, S.currentIndex, S.nextIndex, Ff, block.fluctuationBlend);
+        pair.update (*S.set, currentIndex, nextIndex, Ff, block.fluctuationBlend);
 
     // The block runs in chunks: first the per-sample modulation of the chunk (envelopes, LFOs,
     // ramps), then the control values of four samples at a time, then the wavelet oscillator,
-    // which depends on its own previous sample.
+    // which depends on its own previous sample, and then the wavelet reads.
     for (int c0 = start; c0 < start + count; c0 += chunkSize)
     {
         const int n = juce::jmin (chunkSize, start + count - c0);
@@ -512,8 +538,8 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         for (int i = 0; i < n; ++i)
         {
             alignas (16) float e[4];
-            sv.envelope.step().store (e); // gain, pitch, vowel, dynamics
-            if (! sv.envelope.isActive())
+            envelope.step().store (e); // gain, pitch, vowel, dynamics
+            if (! envelope.isActive())
             {
                 sounding = i; // the gain envelope ended on this sample: silent from here on
                 break;
@@ -527,13 +553,13 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         if (block.lfosSilent)
         {
             // Every depth is 0: the outputs are 0, only the phases move on (as QuadLfo moves them).
-            Vec4 phase = sv.lfo.getPhases();
+            Vec4 lfoPhase = lfo.getPhases();
             for (int i = 0; i < sounding; ++i)
             {
-                phase = phase + block.lfoIncrement;
-                phase = phase - toFloat (truncateToInt (phase));
+                lfoPhase = lfoPhase + block.lfoIncrement;
+                lfoPhase = lfoPhase - toFloat (truncateToInt (lfoPhase));
             }
-            sv.lfo.setPhases (phase);
+            lfo.setPhases (lfoPhase);
             std::fill (c.oPitch, c.oPitch + sounding, 0.0f);
             std::fill (c.oVowel, c.oVowel + sounding, 0.0f);
             std::fill (c.oDynamics, c.oDynamics + sounding, 0.0f);
@@ -541,10 +567,12 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         }
         else
         {
+            const auto& table = *block.lfoTable;
+            const Vec4 increment = block.lfoIncrement, range = block.lfo.range, ctrl1Range = block.lfo.ctrl1Range;
             for (int i = 0; i < sounding; ++i)
             {
                 alignas (16) float o[4];
-                sv.lfo.next (*block.lfoTable, block.lfoIncrement, block.lfo.depth (ctrl1[c0 + i])).store (o); // pitch, vowel, dynamics, gain
+                lfo.next (table, increment, range + Vec4 (ctrl1[c0 + i]) * ctrl1Range).store (o); // pitch, vowel, dynamics, gain
                 c.oPitch[i] = o[0];
                 c.oVowel[i] = o[1];
                 c.oDynamics[i] = o[2];
@@ -554,12 +582,12 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
 
         for (int i = 0; i < sounding; ++i)
         {
-            c.velocity[i] = sv.velocity.next();
-            c.pitch[i] = sv.pitch.next() * bendRatio[c0 + i];
+            c.velocity[i] = velocityRamp.next();
+            c.pitch[i] = pitchRamp.next() * bendRatio[c0 + i];
         }
 
         if (sounding < n)
-            frequency[c0 + sounding] = sv.pitch.next() * bendRatio[c0 + sounding];
+            frequency[c0 + sounding] = pitchRamp.next() * bendRatio[c0 + sounding];
 
         if (! playable)
         {
@@ -569,51 +597,52 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         {
             computeControls (c, block, S, c0, sounding);
 
+            const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend;
             for (int i = 0; i < sounding; ++i)
             {
-                S.targetIndex = c.targetIndex[i];
-
                 // Wavelet cycle: at each period start the countdown steps; when it has run out the
                 // pair moves on towards the wanted wavelet and a new dwell begins.
                 float carried;
-                if (! S.inCycle)
+                if (! inCycle)
                 {
-                    S.inCycle = true;
-                    const int before = S.countdown--;
+                    inCycle = true;
+                    const int before = countdown--;
                     if (before <= 0)
                     {
-                        S.currentIndex = S.nextIndex;
-                        S.nextIndex = S.targetIndex;
-                        pair.update (*S.set, S.currentIndex, S.nextIndex, Ff, block.fluctuationBlend);
-                        const float cycles = pair.currentPeriodLength * S.phaseIncrement * block.dwellFactor;
-                        S.countdown = S.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
+                        currentIndex = nextIndex;
+                        nextIndex = c.targetIndex[i];
+                        pair.update (*S.set, currentIndex, nextIndex, Ff, blend);
+                        const float cycles = pair.currentPeriodLength * phaseIncrement * dwellFactor;
+                        countdown = dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
                     }
-                    carried = S.phase - 1.0f > 0.0f ? S.phase - 1.0f : 0.0f;
+                    carried = phase - 1.0f > 0.0f ? phase - 1.0f : 0.0f;
                 }
                 else
                 {
-                    carried = S.phase;
+                    carried = phase;
                 }
 
-                const float b = ((float) (S.dwellLength - S.countdown) + carried) / (float) (S.dwellLength + 1);
+                const float b = ((float) (dwellLength - countdown) + carried) / (float) (dwellLength + 1);
 
-                S.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
-                S.phase = carried + S.phaseIncrement;
+                phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
+                phase = carried + phaseIncrement;
 
-                float readPhase = S.phase;
-                if (! (S.phase < 1.0f))
+                float readPhase = phase;
+                if (! (phase < 1.0f))
                 {
-                    S.inCycle = false;
+                    inCycle = false;
                     readPhase = 0.0f;
-                    if (! std::isfinite (S.phase))
-                        S.phase = 0.0f; // a broken ratio must not silence the slot for good
+                    if (! std::isfinite (phase))
+                        phase = 0.0f; // a broken ratio must not silence the slot for good
                 }
 
                 c.readPhase[i] = readPhase;
                 c.crossfade[i] = b;
-                c.currentIndex[i] = S.currentIndex;
-                c.nextIndex[i] = S.nextIndex;
+                c.currentIndex[i] = currentIndex;
+                c.nextIndex[i] = nextIndex;
             }
+            if (sounding > 0)
+                S.targetIndex = c.targetIndex[sounding - 1];
 
             // The wavelet reads depend on nothing of the previous sample: a loop of their own lets
             // the memory accesses of successive samples overlap.
@@ -625,14 +654,19 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
 
                 const float out = value * c.gain[i];
                 const int j = c0 + i;
-                work[2 * j] += out * sv.pan.left;
-                work[2 * j + 1] += out * sv.pan.right;
+                work[2 * j] += out * panLeft;
+                work[2 * j + 1] += out * panRight;
             }
         }
 
         if (sounding < n)
+        {
+            writeBack();
             return c0 + sounding + 1;
+        }
     }
+
+    writeBack();
     return start + count;
 }
 
@@ -645,6 +679,15 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
     const Vec4 lastPosition ((float) (grid->filesPerLayer - 1));
     const Vec4 lastLayer ((float) (grid->layerCount - 1));
     auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
+
+    // The block's settings as vectors, outside the loop (they could not be kept in registers
+    // across the stores into the chunk otherwise).
+    const Vec4 pitchWeight (block.pitchAdsrWeight);
+    const Vec4 vowel (block.vowel), vowelWeight (block.vowelAdsrWeight), velocityVowel (block.velocityVowel);
+    const Vec4 ctrl1Vowel (block.ctrl1Vowel), ctrl2Vowel (block.ctrl2Vowel);
+    const Vec4 dynamics (block.dynamics), dynamicsWeight (block.dynamicsAdsrWeight), velocityDynamics (block.velocityDynamics);
+    const Vec4 ctrl1Dynamics (block.ctrl1Dynamics), ctrl2Dynamics (block.ctrl2Dynamics);
+    const float velocityGain = block.velocityGain, ctrl1Gain = block.ctrl1Gain, ctrl2Gain = block.ctrl2Gain;
 
     // A gain modulation amount m > 0 lowers the gain as its source falls, m < 0 as it rises.
     auto gainFactor = [one] (float m, Vec4 x) noexcept
@@ -662,23 +705,23 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         const Vec4 velocity = Vec4::load (c.velocity + i), pitch = Vec4::load (c.pitch + i);
         const Vec4 c1 = Vec4::loadUnaligned (ctrl1 + j), c2 = Vec4::loadUnaligned (ctrl2 + j);
 
-        const Vec4 ratio = (one + (one - ePitch) * Vec4 (block.pitchAdsrWeight)) * (one + oPitch) * pitch / fileFrequency;
+        const Vec4 ratio = (one + (one - ePitch) * pitchWeight) * (one + oPitch) * pitch / fileFrequency;
         ratio.store (c.ratio + i);
         const Vec4 playFrequency = fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
 
         // Vowel position, each step limited to 0..1, picks the wanted wavelet 1 .. N-1.
-        Vec4 u = unit (eVowel * Vec4 (block.vowelAdsrWeight) + Vec4 (block.vowel));
+        Vec4 u = unit (eVowel * vowelWeight + vowel);
         u = unit (u + oVowel);
-        u = unit (u + Vec4 (block.velocityVowel) * velocity);
-        u = unit (u + Vec4 (block.ctrl1Vowel) * c1 + Vec4 (block.ctrl2Vowel) * c2);
+        u = unit (u + velocityVowel * velocity);
+        u = unit (u + ctrl1Vowel * c1 + ctrl2Vowel * c2);
         storeInts (truncateToInt (min (max (u * waveletCount, one), lastWavelet)), c.targetIndex + i);
 
         // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
-        Vec4 d = unit (eDynamics * Vec4 (block.dynamicsAdsrWeight) + Vec4 (block.dynamics));
+        Vec4 d = unit (eDynamics * dynamicsWeight + dynamics);
         d = unit (d + oDynamics);
-        d = unit (d + Vec4 (block.velocityDynamics) * velocity);
-        d = min (max (d + Vec4 (block.ctrl1Dynamics) * c1 + Vec4 (block.ctrl2Dynamics) * c2, zero), Vec4 (0.999f));
+        d = unit (d + velocityDynamics * velocity);
+        d = min (max (d + ctrl1Dynamics * c1 + ctrl2Dynamics * c2, zero), Vec4 (0.999f));
         const Vec4 y = d * lastLayer;
         const Vec4 layerLower = toFloat (truncateToInt (y));
         storeInts (truncateToInt (layerLower), c.layerLower + i);
@@ -697,8 +740,8 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         storeInts (truncateToInt (select (single, positionLower, positionLower + one)), c.positionUpper + i);
         (p - positionLower).store (c.positionWeight + i);
 
-        const Vec4 gain = (one - oGain) * eGain * gainFactor (block.velocityGain, velocity)
-                          * gainFactor (block.ctrl1Gain, c1) * gainFactor (block.ctrl2Gain, c2);
+        const Vec4 gain = (one - oGain) * eGain * gainFactor (velocityGain, velocity)
+                          * gainFactor (ctrl1Gain, c1) * gainFactor (ctrl2Gain, c2);
         gain.store (c.gain + i);
     }
 
@@ -715,6 +758,11 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
 
     float* left = output.getWritePointer (0);
     float* right = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
+
+    // Filter states in locals: the output stores cannot touch them.
+    float noise1 = breath.s1, noise2 = breath.s2;
+    float left1 = body[0].s1, left2 = body[0].s2, right1 = body[1].s1, right2 = body[1].s2;
+    const float nb0 = breathB0, nb1 = breathB1, nb2 = breathB2, na1 = breathA1, na2 = breathA2;
 
     const int end = start + count;
     for (int j0 = start; j0 < end; j0 += 4)
@@ -737,25 +785,30 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
         {
             const int j = j0 + i;
             const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
-            const float noise = breathB0 * r + breath.s1;
-            breath.s1 = breathB1 * r - breathA1 * noise + breath.s2;
-            breath.s2 = breathB2 * r - breathA2 * noise;
+            const float noise = nb0 * r + noise1;
+            noise1 = nb1 * r - na1 * noise + noise2;
+            noise2 = nb2 * r - na2 * noise;
 
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const float w = work[2 * j + ch];
-                const float x = w + 0.01f * std::abs (w) * noise;
-                auto& s = body[(size_t) ch];
-                const float y = b0[i] * x + s.s1;
-                s.s1 = b1[i] * x - b1[i] * y + s.s2;
-                s.s2 = b2[i] * x - a2[i] * y;
+            // Transposed direct form II; a1 equals b1.
+            const float wl = work[2 * j], wr = work[2 * j + 1];
+            const float xl = wl + 0.01f * std::abs (wl) * noise;
+            const float xr = wr + 0.01f * std::abs (wr) * noise;
+            const float yl = b0[i] * xl + left1;
+            const float yr = b0[i] * xr + right1;
+            left1 = b1[i] * xl - b1[i] * yl + left2;
+            right1 = b1[i] * xr - b1[i] * yr + right2;
+            left2 = b2[i] * xl - a2[i] * yl;
+            right2 = b2[i] * xr - a2[i] * yr;
 
-                if (ch == 0)
-                    left[j] += y;
-                else if (right != nullptr)
-                    right[j] += y;
-            }
+            left[j] += yl;
+            if (right != nullptr)
+                right[j] += yr;
         }
     }
+
+    breath.s1 = noise1;
+    breath.s2 = noise2;
+    body[0] = { left1, left2 };
+    body[1] = { right1, right2 };
 }
 } // namespace dolm
