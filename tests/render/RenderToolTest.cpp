@@ -1,6 +1,7 @@
 // Runs the dolm-render program as a user would and checks its output files and error paths.
 
 #include "support/TestSupport.h"
+#include "render/RenderProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,26 +10,7 @@ namespace dolm
 {
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-RunResult runRenderer (const juce::StringArray& args)
-{
-    juce::StringArray command;
-    command.add (DOLM_RENDER_EXE);
-    command.addArray (args);
-    juce::ChildProcess process;
-    RunResult r;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    r.exitCode = (int) process.getExitCode();
-    return r;
-}
+using test::runRenderer;
 
 void writeMidi (const juce::File& file, double noteLengthSeconds)
 {

@@ -2,6 +2,8 @@
 
 #include "processor/VoiceTestSupport.h"
 
+#include "render/RenderProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -9,26 +11,7 @@ namespace dolm
 {
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runRenderer (const juce::StringArray& args)
-{
-    juce::StringArray command;
-    command.add (DOLM_RENDER_EXE);
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run r;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    r.exitCode = (int) process.getExitCode();
-    return r;
-}
+using test::runRenderer;
 
 float peakOf (const juce::File& wavFile)
 {
