@@ -22,8 +22,10 @@ void setEnv (const char* name, const juce::String& value)
 } // namespace
 
 TemporaryDataFolders::TemporaryDataFolders()
+    // Test processes run in parallel: a name picked by looking for a free one could be picked by
+    // two processes at once, so the name carries a fresh UUID instead.
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("dolm-test-", {}, false)),
+                .getChildFile ("dolm-test-" + juce::Uuid().toString())),
       user (root.getChildFile ("user")),
       shared (root.getChildFile ("shared")),
       previousUser (getEnv ("DOLM_USER_DATA_BASE")),
