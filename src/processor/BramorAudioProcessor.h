@@ -4,7 +4,7 @@
 #include "bank/SingerMaterial.h"
 #include "platform/DataFolders.h"
 #include "presets/PresetLibrary.h"
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 #include "processor/StateBlob.h"
 #include "room/OutputChain.h"
 #include "voice/LfoCoefficientTable.h"

@@ -12,7 +12,7 @@
 
 #include "dsp/Biquad4.h"
 #include "dsp/LinearRamp.h"
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 #include "reverb/QuadReverb.h"
 #include "room/RoomConvolutions.h"
 

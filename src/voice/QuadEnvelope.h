@@ -11,7 +11,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/Vec4.h"
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 #include "voice/RandomSource.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 // Threads: audio thread only (start at note start, next() per rendered sample).
 
 #include "dsp/Vec4.h"
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 #include "voice/LfoCoefficientTable.h"
 
 namespace dolm

@@ -2,7 +2,7 @@
 
 #include "bank/WaveletBank.h"
 #include "dsp/LinearRamp.h"
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 #include "voice/LegatoVoice.h"
 #include "voice/LfoCoefficientTable.h"
 #include "voice/SubVoice.h"

@@ -24,7 +24,7 @@
 // with a message naming the file and line. The output is written to a temporary file and renamed
 // into place, so a failed run never leaves a half-written preset behind.
 
-#include "processor/ParameterTable.h"
+#include "params/ParameterTable.h"
 
 #include <algorithm>
 #include <array>
