@@ -242,6 +242,66 @@ TEST (QuadReverb, DecayTimeSetsTheMeasuredReverberationTime)
     }
 }
 
+namespace
+{
+    /** Decay rate in dB per second of `x` around `hz` (two cascaded band-passes, Q 4), from a
+        line through the energies of 40 ms windows between `from` and `to` seconds. */
+    double bandDecayRate (const std::vector<float>& x, double hz, double from, double to)
+    {
+        const double w0 = 2.0 * 3.14159265358979 * hz / rate, alpha = std::sin (w0) / 8.0;
+        const double a0 = 1.0 + alpha, b0 = alpha / a0, a1 = -2.0 * std::cos (w0) / a0, a2 = (1.0 - alpha) / a0;
+        std::vector<double> y (x.begin(), x.end());
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (auto& v : y)
+            {
+                const double out = b0 * v - b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1; x1 = v; y2 = y1; y1 = out;
+                v = out;
+            }
+        }
+
+        const int window = samples (0.04);
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        int count = 0;
+        for (int start = samples (from); start + window <= samples (to); start += window)
+        {
+            double e = 0.0;
+            for (int i = start; i < start + window; ++i)
+                e += y[(size_t) i] * y[(size_t) i];
+            const double t = (start + 0.5 * window) / rate, level = 10.0 * std::log10 (e);
+            sx += t; sy += level; sxx += t * t; sxy += t * level;
+            ++count;
+        }
+        return -(count * sxy - sx * sy) / (count * sxx - sx * sx);
+    }
+} // namespace
+
+TEST (QuadReverb, DampingSetsHowMuchFasterTheHighsDecay)
+{
+    // The damping low-pass loses 3 dB per trip round a comb at the damping frequency and little
+    // an octave and a half lower. The late tail is carried by the longest combs (about 0.2 s
+    // per trip), so there the highs fall 10 to 19 dB per second faster than the lows; with the
+    // filter an octave off they would fall under 8 or over 23 dB per second faster.
+    for (float damping : { 2000.0f, 4000.0f })
+    {
+        SCOPED_TRACE (damping);
+        auto s = plainSettings();
+        s.dampingHz = damping;
+        s.erLateMix = 1.0f;
+        s.modDepth = 0.0f;
+        Reverb r (s);
+        r.reverb.setDecayTimeTarget (3.0f);
+        runSilence (r.reverb, 1024);
+
+        const auto out = r.leftImpulse (samples (1.2));
+        const double extra = bandDecayRate (out.left, damping, 0.3, 1.15) - bandDecayRate (out.left, damping / 3.0, 0.3, 1.15);
+        EXPECT_GT (extra, 10.0);
+        EXPECT_LT (extra, 19.0);
+    }
+}
+
 TEST (QuadReverb, LongSilenceAfterALoudBurstStaysClean)
 {
     for (float decay : { 0.1f, 4.9f })

@@ -1,6 +1,7 @@
 #include "ChainTestSupport.h"
 
 #include "dsp/ToneFilters.h"
+#include "room/ReverbPresets.h"
 
 namespace dolm
 {
@@ -203,5 +204,116 @@ TEST (OutputChain, LowHostRatesRunAt44100AndLongBlocksAreSliced)
         e += (double) v * v;
     }
     EXPECT_GT (e, 0.0);
+}
+} // namespace dolm
+
+namespace dolm
+{
+namespace
+{
+    /** An output chain beside a stand-alone room and reverb, built and driven the same way and
+        fed the same number of samples (the reverb's modulation phase depends on it), so the
+        chain's returns can be checked against what the stages produce on their own. */
+    struct ChainBesideItsStages
+    {
+        OutputChain chain;
+        RoomConvolutions rooms;
+        QuadReverb reverb;
+        PlainValues values = test::defaultValues();
+
+        ChainBesideItsStages()
+        {
+            rooms.loadImpulseResponses();
+            applyReverbPreset (reverb, 0);
+            reverb.setDecayTimeTarget (2.0f);
+
+            values[Param::air] = 1.0f;  // transparent tone filters, so the stages below see
+            values[Param::nose] = 0.5f; // exactly what the test computes with the low-pass
+            values[Param::outputGain] = 1.0f;
+            chain.prepare (48000.0, n, values);
+            rooms.prepare (48000.0, n);
+            reverb.prepare (48000.0);
+
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+            while ((chain.getRooms().getCurrentIRSize (0) <= 1 || rooms.getCurrentIRSize (0) <= 1)
+                   && juce::Time::getMillisecondCounter() < deadline)
+            {
+                silence();
+                juce::Thread::sleep (1);
+            }
+            for (int i = 0; i < 20; ++i) // past the response's fade-in
+                silence();
+        }
+
+        void silence()
+        {
+            test::Block a (n), b (n);
+            chain.process (a.left.data(), a.right.data(), n, values);
+            rooms.process (0, b.left.data(), b.right.data(), n);
+            reverbAlone (b);
+        }
+
+        void reverbAlone (test::Block& b)
+        {
+            reverb.setDecayTimeTarget (0.1f + 4.8f * values[Param::reverbSize] / 2.0f);
+            reverb.setWidthTarget (values[Param::reverbWidth]);
+            reverb.process (b.left.data(), b.right.data(), n);
+        }
+    };
+} // namespace
+
+TEST (OutputChain, ReturnLevelsAreTwiceReverbLevelAndThreeTimesRoomLevel)
+{
+    struct Case
+    {
+        float roomLevel, reverbLevel;   // plain values
+        float roomGain, reverbGain;     // the gains they stand for
+    };
+    const Case cases[] { { 1.5f, 0.0f, 1.5f, 0.0f }, { 0.0f, 0.4f, 0.0f, 0.8f }, { 2.4f, 0.9f, 2.4f, 1.8f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "room " << c.roomLevel << ", reverb " << c.reverbLevel);
+        ChainBesideItsStages s;
+        s.values[Param::roomLevel] = c.roomLevel;
+        s.values[Param::reverbLevel] = c.reverbLevel;
+        s.silence(); // the level ramps reach their new values by the end of this block
+
+        Biquad4 lowPass;
+        lowPass.setCoefficients (outputLowPassCoefficients (48000.0));
+        double errorEnergy = 0.0, signalEnergy = 0.0;
+        for (int block = 0; block < 6; ++block)
+        {
+            Block out = noiseBlock (n, 300 + (unsigned) block);
+            Block dry (n);
+            for (int i = 0; i < n; ++i)
+            {
+                const Vec4 y = lowPass.process (Vec4 (out.left[(size_t) i], out.right[(size_t) i], 0.0f, 0.0f));
+                dry.left[(size_t) i] = y[0];
+                dry.right[(size_t) i] = y[1];
+            }
+            s.chain.process (out.left.data(), out.right.data(), n, s.values);
+
+            Block room = dry;
+            s.rooms.process (0, room.left.data(), room.right.data(), n);
+            Block reverbIn = dry;
+            for (int i = 0; i < n; ++i)
+            {
+                reverbIn.left[(size_t) i] += c.roomGain * room.left[(size_t) i];
+                reverbIn.right[(size_t) i] += c.roomGain * room.right[(size_t) i];
+            }
+            Block reverbOut = reverbIn;
+            s.reverbAlone (reverbOut);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const double expectedL = reverbIn.left[(size_t) i] + (double) c.reverbGain * reverbOut.left[(size_t) i];
+                const double expectedR = reverbIn.right[(size_t) i] + (double) c.reverbGain * reverbOut.right[(size_t) i];
+                errorEnergy += std::pow (out.left[(size_t) i] - expectedL, 2) + std::pow (out.right[(size_t) i] - expectedR, 2);
+                signalEnergy += expectedL * expectedL + expectedR * expectedR;
+            }
+        }
+        EXPECT_LT (errorEnergy / signalEnergy, 1e-10) << "the returns differ from the stages' own output times their gains";
+    }
 }
 } // namespace dolm
