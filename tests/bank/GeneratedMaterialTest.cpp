@@ -128,8 +128,9 @@ TEST_F (GeneratedMaterial, VowelAnchorsHaveTheirFormants)
 {
     // Linear prediction sees a formant only as precisely as the harmonics sample it: within 5 %
     // or half the harmonic spacing, whichever is larger. Two formants closer together than one
-    // harmonic spacing cannot be told apart by any spectral method; then a resonance must lie
-    // in the region they span.
+    // harmonic spacing cannot be told apart by any spectral method, nor can an F2 within an
+    // octave of F1 and 15 dB or more below it (a bass "u": F2 no stronger than F1's own skirt
+    // there); then a resonance must lie in the region they span.
     int checked = 0, anchors = 0;
     forEachFile ([&] (Singer singer, int layer, int step, const WaveletSet& set)
     {
@@ -160,7 +161,7 @@ TEST_F (GeneratedMaterial, VowelAnchorsHaveTheirFormants)
 
             const double f1 = target.frequency[0], f2 = target.frequency[1];
             const double tolerance1 = std::max (0.05 * f1, f0 / 2.0), tolerance2 = std::max (0.05 * f2, f0 / 2.0);
-            if (f2 - f1 < f0)
+            if (f2 - f1 < f0 || (f2 < 2.0 * f1 && target.levelDb[1] <= -15.0))
             {
                 const double found = nearestUnused (0.5 * (f1 + f2));
                 EXPECT_GE (found, f1 - tolerance1) << where << " F1-F2";
@@ -179,18 +180,94 @@ TEST_F (GeneratedMaterial, LoudLayerIsBrighterThanSoftLayer)
 {
     for (auto singer : wavegen::allSingers)
         for (int step = 1; step <= wavegen::stepCount (singer); ++step)
-        {
-            auto brightness = [&] (int layer)
+            for (double above : { 2000.0, 3000.0 })
             {
-                double sum = 0.0;
-                const auto& set = file (singer, layer, step);
-                for (const auto& w : set)
-                    sum += energyAboveDb (harmonicPowers (w), w.waveletFrequency, 2000.0);
-                return sum / std::max (1, set.size());
-            };
-            const double soft = brightness (1), loud = brightness (3);
-            EXPECT_GE (loud - soft, 10.0) << wavegen::setName (singer) << " step " << step
-                                          << ": soft " << soft << " dB, loud " << loud << " dB";
+                auto brightness = [&] (int layer)
+                {
+                    double sum = 0.0;
+                    const auto& set = file (singer, layer, step);
+                    for (const auto& w : set)
+                        sum += energyAboveDb (harmonicPowers (w), w.waveletFrequency, above);
+                    return sum / std::max (1, set.size());
+                };
+                const double soft = brightness (1), loud = brightness (3);
+                EXPECT_GE (loud - soft, 10.0) << wavegen::setName (singer) << " step " << step << " above " << above
+                                              << " Hz: soft " << soft << " dB, loud " << loud << " dB";
+            }
+}
+
+TEST_F (GeneratedMaterial, LoudVoicesReachAcrossTheWholeBand)
+{
+    // The five vowels' long-term spectrum (band powers summed) relative to its strongest band:
+    // resonances and breath carry on above the formants. And at every vowel no cliff: from the
+    // band of F5 up to 10 kHz no band lies more than 10 dB (30 dB per octave) below the one
+    // under it. Steps across each range, low enough for harmonics to fill the bands.
+    struct Floor { double hz, db; };
+    const Floor floors[] = { { 5000.0, -40.0 }, { 8000.0, -50.0 } };
+    const std::map<Singer, std::vector<int>> steps { { Singer::female, { 1, 3, 5, 7 } }, { Singer::male, { 1, 5, 9, 13 } } };
+
+    for (const auto& [singer, list] : steps)
+        for (int step : list)
+        {
+            const auto& set = file (singer, 3, step);
+            ASSERT_EQ (set.size(), wavegen::waveletsPerFile) << fileName (singer, 3, step);
+            const double f0 = wavegen::stepFrequency (singer, step);
+
+            std::vector<double> sum (thirdOctaveCentres().size(), 0.0);
+            for (int vowel = 0; vowel < wavegen::vowelCount; ++vowel)
+            {
+                const auto& w = set[wavegen::waveletOfAnchor (vowel)];
+                const auto bands = thirdOctavePowers (harmonicPowers (w), w.waveletFrequency);
+                for (size_t b = 0; b < sum.size(); ++b)
+                    sum[b] += bands[b];
+
+                const auto db = relativeToStrongestDb (bands);
+                const double f5 = wavegen::vowelFormants (singer, wavegen::anchorPosition (vowel), f0).frequency[4];
+                for (size_t b = thirdOctaveBand (f5); b + 1 < db.size(); ++b)
+                    EXPECT_GE (db[b + 1] - db[b], -10.0) << fileName (singer, 3, step) << " vowel " << wavegen::vowelPath[(size_t) vowel]
+                                                         << ": " << thirdOctaveCentres()[b] << " Hz " << db[b] << " dB, next " << db[b + 1] << " dB";
+            }
+
+            const auto ltas = relativeToStrongestDb (sum);
+            for (const auto& floor : floors)
+                EXPECT_GE (ltas[thirdOctaveBand (floor.hz)], floor.db) << fileName (singer, 3, step) << " at " << floor.hz << " Hz";
         }
+}
+
+TEST_F (GeneratedMaterial, LoudFormantsStandAtTheirLevels)
+{
+    // The harmonic nearest each formant, relative to the one nearest F1, within 4 dB of the
+    // formant's level. A formant whose nearest harmonic is also a lower formant's cannot be heard
+    // apart from it and is left out.
+    int checked = 0;
+    for (auto singer : wavegen::allSingers)
+        for (int step = 1; step <= wavegen::stepCount (singer); ++step)
+        {
+            const double f0 = wavegen::stepFrequency (singer, step);
+            const auto& set = file (singer, 3, step);
+            if (f0 > 300.0 || set.size() != wavegen::waveletsPerFile)
+                continue;
+
+            for (int vowel = 0; vowel < wavegen::vowelCount; ++vowel)
+            {
+                const auto powers = harmonicPowers (set[wavegen::waveletOfAnchor (vowel)]);
+                const auto target = wavegen::vowelFormants (singer, wavegen::anchorPosition (vowel), f0);
+                auto nearest = [&] (double hz) { return std::clamp ((int) std::lround (hz / f0), 1, (int) powers.size() - 1); };
+                auto levelDb = [&] (int h) { return 10.0 * std::log10 (powers[(size_t) h] + 1.0e-30); };
+
+                const int first = nearest (target.frequency[0]);
+                for (size_t k = 1, previous = (size_t) first; k < 5; ++k)
+                {
+                    const int h = nearest (target.frequency[k]);
+                    if ((size_t) h == previous)
+                        continue;
+                    previous = (size_t) h;
+                    EXPECT_NEAR (levelDb (h) - levelDb (first), target.levelDb[k], 4.0)
+                        << fileName (singer, 3, step) << " vowel " << wavegen::vowelPath[(size_t) vowel] << " F" << k + 1;
+                    ++checked;
+                }
+            }
+        }
+    EXPECT_GT (checked, 100);
 }
 } // namespace dolm::test

@@ -216,6 +216,46 @@ inline std::vector<Resonance> lpcResonances (const std::vector<double>& powers, 
     return out;
 }
 
+/** Third-octave band centres from 100 Hz to 10 kHz (1 kHz * 2^(k/3), k = -10 .. 10). */
+inline std::vector<double> thirdOctaveCentres()
+{
+    std::vector<double> centres;
+    for (int k = -10; k <= 10; ++k)
+        centres.push_back (1000.0 * std::pow (2.0, k / 3.0));
+    return centres;
+}
+
+/** Index of the third-octave band centred nearest `frequency`. */
+inline size_t thirdOctaveBand (double frequency)
+{
+    return (size_t) std::clamp ((int) std::lround (3.0 * std::log2 (frequency / 1000.0)) + 10, 0, 20);
+}
+
+/** Power of the harmonics in each third-octave band (centres as above). */
+inline std::vector<double> thirdOctavePowers (const std::vector<double>& powers, double f0)
+{
+    const auto centres = thirdOctaveCentres();
+    std::vector<double> bands (centres.size(), 0.0);
+    for (size_t h = 1; h < powers.size(); ++h)
+    {
+        const double f = (double) h * f0;
+        const size_t b = thirdOctaveBand (f);
+        if (f >= centres[b] * std::pow (2.0, -1.0 / 6.0) && f < centres[b] * std::pow (2.0, 1.0 / 6.0))
+            bands[b] += powers[h];
+    }
+    return bands;
+}
+
+/** Band powers in dB relative to the strongest band. */
+inline std::vector<double> relativeToStrongestDb (const std::vector<double>& bands)
+{
+    const double strongest = *std::max_element (bands.begin(), bands.end());
+    std::vector<double> db;
+    for (double p : bands)
+        db.push_back (10.0 * std::log10 ((p + 1.0e-30) / (strongest + 1.0e-30)));
+    return db;
+}
+
 /** Share of the wavelet's energy above `frequency`, in dB. */
 inline double energyAboveDb (const std::vector<double>& powers, double f0, double frequency)
 {

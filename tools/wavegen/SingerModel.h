@@ -46,8 +46,21 @@ inline double effortRd (Singer s, int layer)
     return s == Singer::female ? rd + (layer >= 3 ? 0.2 : (layer == 2 ? 0.3 : 0.4)) : rd;
 }
 
-/** Aspiration noise level relative to the voiced source in the 0.5-4 kHz band (dB). */
-inline double aspirationDb (int layer) { return layer >= 3 ? -40.0 : (layer == 2 ? -34.0 : -26.0); }
+/** Breath (aspiration noise) level relative to the voiced source in the 2-6 kHz band, where
+    breath is strongest (dB). */
+inline double aspirationDb (int layer) { return layer >= 3 ? -22.0 : (layer == 2 ? -17.0 : -12.0); }
+
+/** Spacing of the vocal tract's resonances above F5: about one per kHz for a male tract of
+    17.5 cm, a little wider for the shorter female tract. */
+inline double higherFormantSpacing (Singer s) { return s == Singer::female ? 1150.0 : 1000.0; }
+
+/** How the resonances above F5 fall beyond their own losses, in dB per octave from a third of an
+    octave above F5 on. The male F5 stands in the singer's formant, lifted by F3 and F4 close
+    beside it; the resonances further up stand alone and fall away from that peak. */
+inline double higherFormantTiltDb (Singer s) { return s == Singer::female ? -4.0 : -12.0; }
+
+/** Bandwidth of a resonance above F5: wall and radiation losses grow with frequency. */
+inline double higherFormantBandwidth (double frequency) { return 250.0 * std::pow (frequency / 5000.0, 1.5); }
 
 /** RMS level of a whole file before the loader's per-position gain (linear, full scale 1). */
 inline double layerRms (int layer) { return layer >= 3 ? 0.12 : (layer == 2 ? 0.07 : 0.04); }
@@ -111,6 +124,9 @@ namespace tables
     constexpr double singersFormantPull = 0.6;
 } // namespace tables
 
+/** The female F5 lies at most this far below F4 (dB). */
+constexpr double femaleF5BelowF4Db = 6.0;
+
 /** Formants of the singer at vowel position 0..1 (path u-o-a-e-i) and fundamental f0.
 
     The voice part follows the pitch across the singer's range: the female singer moves from alto
@@ -155,6 +171,11 @@ inline Formants vowelFormants (Singer singer, double vowelPosition, double f0)
             auto& f = out.frequency[(size_t) i];
             f += singersFormantPull * (singersFormantCentre[(size_t) i - 2] - f);
         }
+
+    // The female tables place F5 at 4.95 kHz for every vowel, 44..64 dB below F1: far darker than
+    // sung voices, whose level keeps falling smoothly from F4. F5 is kept within a few dB of F4.
+    if (female)
+        out.levelDb[4] = std::max (out.levelDb[4], out.levelDb[3] - femaleF5BelowF4Db);
 
     out.frequency[0] = std::max (out.frequency[0], f0 + 50.0);
     out.frequency[1] = std::max (out.frequency[1], 2.0 * f0 + 50.0);

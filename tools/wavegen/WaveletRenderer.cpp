@@ -1,6 +1,7 @@
 #include "WaveletRenderer.h"
 
 #include "GlottalPulse.h"
+#include "VocalTract.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,62 +63,30 @@ Complex coefficient (const std::vector<double>& x, int h, const Twiddles& w)
     return sum / (double) n;
 }
 
-/** Smooth spectral envelope of a pulse: flat up to the glottal formant, then -6 dB per octave,
-    and -12 dB per octave above the corner set by the return phase. */
-double sourceEnvelope (const GlottalPulse& pulse, double f0, double f)
+/** The spectral shape of breath at the glottis: turbulence is weak at low frequencies (rising
+    12 dB per octave up to about 2 kHz) and falls gently above about 7 kHz, so that through the
+    tract it is strongest between 2 and 6 kHz and still present at 10 kHz. */
+double breathShape (double f)
 {
-    const double glottalFormant = f0 / (2.0 * pulse.openingPeak());
-    const double returnCorner = f0 / (2.0 * pi * pulse.returnTime());
-    return 1.0 / std::sqrt ((1.0 + std::pow (f / glottalFormant, 2.0)) * (1.0 + std::pow (f / returnCorner, 2.0)));
+    const double low = (f / 2000.0) * (f / 2000.0);
+    return low / (1.0 + low) / std::sqrt (1.0 + (f / 7000.0) * (f / 7000.0));
 }
 
-/** Five resonators in cascade (unity gain at 0 Hz), as in a cascade formant synthesiser. */
-Complex cascade (const Formants& formants, double f)
+/** Fourier coefficients 1 .. harmonics of one period of the pulse that starts at the glottal
+    closure, analysed at a fine grid so that the sharp return phase of short periods does not
+    fold back. */
+std::vector<Complex> sourceHarmonics (const GlottalPulse& pulse, int m, int harmonics)
 {
-    Complex r = 1.0;
-    for (size_t k = 0; k < 5; ++k)
-    {
-        const double fk = formants.frequency[k], bk = formants.bandwidth[k];
-        r *= fk * fk / Complex (fk * fk - f * f, f * bk);
-    }
-    return r;
+    const int fine = std::max (4 * m, 2048);
+    std::vector<double> sampled ((size_t) fine);
+    for (int j = 0; j < fine; ++j)
+        sampled[(size_t) j] = pulse (pulse.closure() + (double) j / fine);
+    const Twiddles twiddles (fine);
+    std::vector<Complex> out ((size_t) harmonics + 1);
+    for (int h = 1; h <= harmonics; ++h)
+        out[(size_t) h] = coefficient (sampled, h, twiddles);
+    return out;
 }
-
-/** The vocal tract: the cascade sets F1 and F2 and their levels; a smooth level correction
-    above F2 (in dB, linear over log frequency between the formants) brings F3, F4 and F5 to
-    their levels in the tables. The tables describe singers singing out, so the levels hold for
-    the loud layer's source; the softer layers come out darker through their own pulses. */
-class Tract
-{
-public:
-    Tract (const Formants& f, const GlottalPulse& loud, double f0) : formants (f)
-    {
-        auto levelAt = [&] (double hz) { return 20.0 * std::log10 (std::abs (cascade (formants, hz)) * sourceEnvelope (loud, f0, hz)); };
-        const double reference = levelAt (formants.frequency[0]);
-        for (size_t k = 2; k < 5; ++k)
-            correctionDb[k] = formants.levelDb[k] - (levelAt (formants.frequency[k]) - reference);
-    }
-
-    Complex operator() (double f) const
-    {
-        double db = 0.0;
-        if (f >= formants.frequency[4])
-            db = correctionDb[4];
-        else if (f > formants.frequency[1])
-        {
-            size_t k = 1;
-            while (f > formants.frequency[k + 1])
-                ++k;
-            const double w = std::log (f / formants.frequency[k]) / std::log (formants.frequency[k + 1] / formants.frequency[k]);
-            db = (1.0 - w) * correctionDb[k] + w * correctionDb[k + 1];
-        }
-        return cascade (formants, f) * std::pow (10.0, db / 20.0);
-    }
-
-private:
-    Formants formants;
-    std::array<double, 5> correctionDb {}; // F1 and F2 stay as the cascade makes them
-};
 } // namespace
 
 std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
@@ -127,21 +96,16 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
     const int harmonics = (m - 1) / 2;
 
     const GlottalPulse pulse (effortRd (singer, layer));
-    const GlottalPulse loud (effortRd (singer, 3));
+    const auto voiced = sourceHarmonics (pulse, m, harmonics);
+    std::vector<double> loudSourceDb ((size_t) harmonics + 1, 0.0);
+    {
+        const auto loud = sourceHarmonics (GlottalPulse (effortRd (singer, 3)), m, harmonics);
+        for (int h = 1; h <= harmonics; ++h)
+            loudSourceDb[(size_t) h] = 20.0 * std::log10 (std::abs (loud[(size_t) h]) + 1.0e-300);
+    }
 
-    // The voiced source, one period starting at the glottal closure, analysed at a fine grid so
-    // that the sharp return phase of short periods does not fold back.
-    const int fine = std::max (4 * m, 2048);
-    std::vector<double> sampled ((size_t) fine);
-    for (int j = 0; j < fine; ++j)
-        sampled[(size_t) j] = pulse (pulse.closure() + (double) j / fine);
-    const Twiddles fineTwiddles (fine);
-    std::vector<Complex> voiced ((size_t) harmonics + 1);
-    for (int h = 1; h <= harmonics; ++h)
-        voiced[(size_t) h] = coefficient (sampled, h, fineTwiddles);
-
-    // Aspiration noise follows the flow: strongest while the glottis is open. Its level is set
-    // relative to the voiced source in the band where the ear judges breathiness.
+    // Breath follows the flow: strongest while the glottis is open. Its level is set relative to
+    // the voiced source where breath is strongest.
     std::vector<double> envelope ((size_t) m);
     double envelopePower = 0.0;
     for (int j = 0; j < m; ++j)
@@ -151,16 +115,16 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
         envelope[(size_t) j] = 0.25 + 0.75 * open;
         envelopePower += envelope[(size_t) j] * envelope[(size_t) j] / m;
     }
-    double voicedBand = 0.0;
-    int bandCount = 0;
+    double voicedBand = 0.0, breathBand = 0.0;
     for (int h = 1; h <= harmonics; ++h)
-        if (h * f0 >= 500.0 && h * f0 <= 4000.0)
+        if (h * f0 >= 2000.0 && h * f0 <= 6000.0)
         {
             voicedBand += std::norm (voiced[(size_t) h]);
-            ++bandCount;
+            breathBand += breathShape (h * f0) * breathShape (h * f0);
         }
-    voicedBand = std::sqrt (voicedBand / std::max (1, bandCount));
-    const double noiseScale = voicedBand * std::pow (10.0, aspirationDb (layer) / 20.0) / std::sqrt (envelopePower / m);
+    // White noise of unit variance gives each harmonic a power of about 1 / m.
+    const double noiseScale = std::sqrt (voicedBand / std::max (breathBand / m, 1.0e-300))
+                              * std::pow (10.0, aspirationDb (layer) / 20.0) / std::sqrt (envelopePower);
 
     Random random (0x5eed0000ull + (uint64_t) singer * 1000003ull + (uint64_t) layer * 7919ull + (uint64_t) step * 104729ull);
     const Twiddles twiddles (m);
@@ -179,10 +143,10 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
         for (int j = 0; j < m; ++j)
             noise[(size_t) j] = random.gaussian() * envelope[(size_t) j] * noiseScale;
 
-        const Tract tract (vowelFormants (singer, vowelPositionOfWavelet (i), f0), loud, f0);
+        const VocalTract tract (singer, vowelFormants (singer, vowelPositionOfWavelet (i), f0), loudSourceDb, f0);
         std::vector<Complex> spectrum ((size_t) harmonics + 1);
         for (int h = 1; h <= harmonics; ++h)
-            spectrum[(size_t) h] = (voiced[(size_t) h] + coefficient (noise, h, twiddles)) * tract (h * f) * level;
+            spectrum[(size_t) h] = (voiced[(size_t) h] + coefficient (noise, h, twiddles) * breathShape (h * f)) * tract (h * f) * level;
 
         // The exact periodic response: one period of the sum of the harmonics.
         std::vector<double> period ((size_t) m);
