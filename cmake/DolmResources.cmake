@@ -44,6 +44,29 @@ if(TARGET dolm-irgen)
     list(APPEND DOLM_RESOURCE_FILES ${DOLM_ROOM_FILES})
 endif()
 
+# Editor artwork, rendered by tools/artgen from assets/art: every image of the artwork catalogue
+# as <name>.png (design size) and <name>2x.png (double size), embedded as <name>_png and
+# <name>2x_png.
+if(TARGET dolm-artgen)
+    set(DOLM_ART_CATALOGUE "${PROJECT_SOURCE_DIR}/src/editor/ArtworkCatalogue.h")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DOLM_ART_CATALOGUE}")
+    file(STRINGS "${DOLM_ART_CATALOGUE}" art_rows REGEX "^ *{ \"[A-Za-z0-9_]+\", [0-9]+, [0-9]+ },")
+    set(DOLM_ART_FILES)
+    foreach(row IN LISTS art_rows)
+        string(REGEX REPLACE "^ *{ \"([A-Za-z0-9_]+)\".*" "\\1" art_name "${row}")
+        list(APPEND DOLM_ART_FILES "${DOLM_RESOURCE_DIR}/art/${art_name}.png"
+                                   "${DOLM_RESOURCE_DIR}/art/${art_name}2x.png")
+    endforeach()
+    file(GLOB DOLM_ART_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/art/*")
+    add_custom_command(OUTPUT ${DOLM_ART_FILES}
+        COMMAND dolm-artgen render "${PROJECT_SOURCE_DIR}/assets/art" "${PROJECT_SOURCE_DIR}/assets/fonts"
+                "${DOLM_RESOURCE_DIR}/art"
+        DEPENDS dolm-artgen ${DOLM_ART_SOURCES} "${DOLM_ART_CATALOGUE}"
+        COMMENT "Rendering the editor artwork"
+        VERBATIM)
+    list(APPEND DOLM_RESOURCE_FILES ${DOLM_ART_FILES})
+endif()
+
 # Like juce_add_binary_data (same generator, same names and lookup), but the inputs may be produced
 # by the build itself, and the table is regenerated whenever one of them changes.
 function(dolm_add_binary_data target)
