@@ -1,0 +1,193 @@
+#include "editor/popups/SettingsPopup.h"
+
+#include "editor/widgets/EditorImages.h"
+#include "processor/BramorAudioProcessor.h"
+
+namespace dolm
+{
+namespace
+{
+constexpr int sourceValues[SettingsPopup::numSourceEntries] = { 1, 2, 4, 11, 16, 17, 18, 19, -1, -2 };
+constexpr int firstSourceListId = 5;
+} // namespace
+
+const juce::StringArray& SettingsPopup::sourceEntryNames()
+{
+    static const juce::StringArray names { "Mod Wheel", "Breath Ctrl", "Foot Ctrl", "Expression", "Gen Purp 1",
+                                           "Gen Purp 2", "Gen Purp 3", "Gen Purp 4", "Ch Aftertouch", "Key track" };
+    return names;
+}
+
+int SettingsPopup::sourceValueOfEntry (int entry) noexcept
+{
+    return juce::isPositiveAndBelow (entry, numSourceEntries) ? sourceValues[entry] : sourceValues[0];
+}
+
+int SettingsPopup::entryOfSourceValue (int value) noexcept
+{
+    for (int i = 0; i < numSourceEntries; ++i)
+        if (sourceValues[i] == value)
+            return i;
+    return -1;
+}
+
+SettingsPopup::SettingsPopup()
+{
+    for (auto& fader : faders)
+    {
+        fader.setHorizontal (true);
+        addAndMakeVisible (fader);
+    }
+    for (auto& list : sourceLists)
+        addAndMakeVisible (list.getField());
+    for (auto& learn : learnSwitches)
+        addAndMakeVisible (learn);
+    addAndMakeVisible (legatoSwitch);
+}
+
+void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerComponent, MVUICallback* callback,
+                           MVList::Delegate* listDelegate)
+{
+    processor = &p;
+    owner = ownerComponent;
+
+    openButton.setImage (loadEditorImage ("btn_master_setup"), 64, 24);
+    openButton.setDelegate (this);
+    background = loadEditorImage ("main_modal_setup");
+
+    const auto handle = loadEditorImage ("fader_handle_horizontal");
+    for (size_t i = 0; i < faders.size(); ++i)
+    {
+        faders[i].setParameterIndex (faderParameters[i]);
+        faders[i].setCallback (callback);
+        faders[i].setHandleImage (handle);
+        if (callback != nullptr)
+            faders[i].setValue (callback->getParameterValue (faderParameters[i]));
+    }
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& list = sourceLists[(size_t) i];
+        list.setOwner (owner);
+        list.setDelegate (listDelegate);
+        list.setup (firstSourceListId + i, sourceEntryNames(), -1, false);
+
+        auto& learn = learnSwitches[(size_t) i];
+        learn.setImages (loadEditorImage ("btn_learn_active"), loadEditorImage ("btn_learn_setup"));
+        learn.setDelegate (this);
+    }
+    legatoSwitch.setImages (loadEditorImage ("switch_on"), loadEditorImage ("switch_off"));
+    legatoSwitch.setDelegate (this);
+
+    refreshFromProcessor();
+}
+
+void SettingsPopup::open()
+{
+    if (owner == nullptr)
+        return;
+    plate.setBounds (owner->getLocalBounds());
+    owner->addAndMakeVisible (plate);
+    owner->addAndMakeVisible (this);
+    repaint();
+    resized();
+}
+
+void SettingsPopup::close()
+{
+    if (owner == nullptr)
+        return;
+    for (auto& list : sourceLists)
+        list.close();
+    owner->removeChildComponent (this);
+    owner->removeChildComponent (&plate);
+}
+
+//==============================================================================
+void SettingsPopup::sourceChosen (int listId, int entry)
+{
+    const int ctrl = listId - firstSourceListId + 1;
+    if (processor != nullptr && (ctrl == 1 || ctrl == 2))
+        processor->setCtrlSource (ctrl, sourceValueOfEntry (entry));
+}
+
+void SettingsPopup::refreshSourceList (int ctrl)
+{
+    if (processor == nullptr)
+        return;
+    const int value = processor->getCtrlSource (ctrl);
+    auto& list = getSourceList (ctrl);
+    if (const int entry = entryOfSourceValue (value); entry >= 0)
+        list.setSelectedIndex (entry);
+    else
+        list.setCustomText ("CC #" + juce::String (value));
+}
+
+void SettingsPopup::refreshFromProcessor()
+{
+    if (processor == nullptr)
+        return;
+    refreshSourceList (1);
+    refreshSourceList (2);
+    legatoSwitch.setState (processor->getLegatoMode());
+}
+
+void SettingsPopup::syncFaders()
+{
+    for (auto& fader : faders)
+        fader.syncFromParameter (false);
+}
+
+void SettingsPopup::pollLearned()
+{
+    if (processor == nullptr)
+        return;
+    for (int ctrl = 1; ctrl <= 2; ++ctrl)
+    {
+        // The flag stays set until learning is armed again, so this repeats harmlessly.
+        if (! processor->hasCtrlLearned (ctrl))
+            continue;
+        refreshSourceList (ctrl);
+        getLearnSwitch (ctrl).setState (false);
+    }
+}
+
+void SettingsPopup::switchChanged (SwitchButton* source, bool newState)
+{
+    if (processor == nullptr)
+        return;
+
+    if (source == &legatoSwitch)
+    {
+        // The engine forgets the held keys and releases every note with its tail on a real
+        // change; the same state again changes nothing.
+        processor->setLegatoMode (newState);
+        return;
+    }
+    for (int ctrl = 1; ctrl <= 2; ++ctrl)
+        if (source == &getLearnSwitch (ctrl))
+            processor->setCtrlLearnArmed (ctrl, newState);
+}
+
+//==============================================================================
+void SettingsPopup::resized()
+{
+    sourceLists[0].getField().setBounds (150, 27, 110, 21);
+    learnSwitches[0].setBounds (277, 22, 64, 32);
+    faders[0].setBounds (360, 17, 107, 42);
+    sourceLists[1].getField().setBounds (150, 83, 110, 21);
+    learnSwitches[1].setBounds (277, 78, 64, 32);
+    faders[1].setBounds (360, 73, 107, 42);
+    faders[2].setBounds (176, 153, 107, 42);
+    faders[3].setBounds (320, 153, 107, 42);
+    legatoSwitch.setBounds (104, 222, 24, 16);
+    faders[4].setBounds (176, 209, 107, 42);
+    faders[5].setBounds (320, 209, 107, 42);
+}
+
+void SettingsPopup::paint (juce::Graphics& g)
+{
+    shadow.paint (g, getLocalBounds());
+    drawImageInto (g, background, { 10.0f, 10.0f, 471.0f, 262.0f });
+}
+} // namespace dolm
