@@ -58,9 +58,12 @@ if(TARGET dolm-artgen)
                                    "${DOLM_RESOURCE_DIR}/art/${art_name}2x.png")
     endforeach()
     file(GLOB DOLM_ART_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/art/*")
+    # In sanitizer builds the generator is instrumented too; the framework's process-lifetime
+    # singletons must not fail the build as leaks, and reports must not turn into an exit code.
     add_custom_command(OUTPUT ${DOLM_ART_FILES}
-        COMMAND dolm-artgen render "${PROJECT_SOURCE_DIR}/assets/art" "${PROJECT_SOURCE_DIR}/assets/fonts"
-                "${DOLM_RESOURCE_DIR}/art"
+        COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=exitcode=0
+                $<TARGET_FILE:dolm-artgen> render "${PROJECT_SOURCE_DIR}/assets/art"
+                "${PROJECT_SOURCE_DIR}/assets/fonts" "${DOLM_RESOURCE_DIR}/art"
         DEPENDS dolm-artgen ${DOLM_ART_SOURCES} "${DOLM_ART_CATALOGUE}"
         COMMENT "Rendering the editor artwork"
         VERBATIM)
