@@ -8,6 +8,8 @@ packages=(
     libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb
+    lilv-utils liblilv-dev lv2-dev      # the LV2 bundle is tested through lilv and its tools
+    clang-14 libclang-rt-14-dev         # the fuzz targets (libFuzzer, sanitizer runtimes)
 )
 
 missing=()

@@ -1,34 +1,103 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite:
-#   1. release build: every unit test, the VST3 hosting tests and the renderer tests;
-#   2. AddressSanitizer + UndefinedBehaviorSanitizer build: the tests that parse outside input
-#      (singer material, state blobs, preset files);
-#   3. ThreadSanitizer build: the concurrency tests.
+# Builds everything and runs the whole test suite, in four stages:
+#   release  release build: every unit test, the VST3 and LV2 hosting tests, the renderer tests;
+#   asan     AddressSanitizer + UndefinedBehaviorSanitizer build: the tests that parse outside input
+#            (singer material, state blobs, preset files);
+#   tsan     ThreadSanitizer build: the concurrency tests;
+#   fuzz     the readers of outside bytes (state blobs, preset files, ".wlt" files) under libFuzzer
+#            with both sanitizers, DOLM_FUZZ_SECONDS each (default 60); any crash, leak or
+#            undefined behaviour fails the stage and leaves the input in build-fuzz/findings/.
 #
-#   bash scripts/test.sh
+#   bash scripts/test.sh [stage...]          (default: all four, in this order)
+#
+# Build folders: build/, build-asan/, build-tsan/, build-fuzz/ (DOLM_BUILD_DIR replaces "build").
+# Every folder is configured with the options its stage needs stated explicitly, so a folder
+# configured earlier for something else (scripts/install.sh turns the tests off in build/) is
+# switched back; ctest fails when it finds no tests. Each stage prints how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs="$(nproc)"
+build="${DOLM_BUILD_DIR:-build}"
+fuzz_seconds="${DOLM_FUZZ_SECONDS:-60}"
 export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 export CTEST_OUTPUT_ON_FAILURE=1
 
-bash scripts/deps.sh
+stages=("$@")
+[ ${#stages[@]} -gt 0 ] || stages=(release asan tsan fuzz)
+for stage in "${stages[@]}"; do
+    case "$stage" in
+        release|asan|tsan|fuzz) ;;
+        *) echo "unknown stage '$stage' (release, asan, tsan, fuzz)" >&2; exit 2 ;;
+    esac
+done
 
-echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
-ctest --test-dir build -j"$jobs" --timeout 600
+timings=()
+run_stage() {
+    local name="$1" began=$SECONDS
+    echo "== $name"
+    "stage_$name"
+    local took=$((SECONDS - began))
+    timings+=("$(printf '%-8s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
+    echo "== $name took $((took / 60))m$((took % 60))s"
+}
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLM_SANITIZE=address,undefined \
-      -DDOLM_BUILD_PLUGIN=OFF -DDOLM_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j"$jobs" --target test_bank test_processor test_presets
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
-    ctest --test-dir build-asan -j"$jobs" --timeout 900 -L 'bank|processor|presets'
+# Release: everything, plug-ins and benchmarks included (the benchmarks are built, not run).
+stage_release() {
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOLM_SANITIZE= \
+          -DDOLM_BUILD_TESTS=ON -DDOLM_BUILD_PLUGIN=ON -DDOLM_BUILD_BENCHMARKS=ON
+    cmake --build "$build" -j"$jobs"
+    ctest --test-dir "$build" -j"$jobs" --timeout 600 --no-tests=error
+}
 
-echo "== ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLM_SANITIZE=thread \
-      -DDOLM_BUILD_PLUGIN=OFF -DDOLM_BUILD_BENCHMARKS=OFF
-cmake --build build-tsan -j"$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j"$jobs" --timeout 900 -R 'Concurrency'
+stage_asan() {
+    cmake -S . -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLM_SANITIZE=address,undefined \
+          -DDOLM_BUILD_TESTS=ON -DDOLM_BUILD_PLUGIN=OFF -DDOLM_BUILD_BENCHMARKS=OFF
+    cmake --build "$build-asan" -j"$jobs" --target test_bank test_processor test_presets
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
+        ctest --test-dir "$build-asan" -j"$jobs" --timeout 900 --no-tests=error -L 'bank|processor|presets'
+}
+
+# Only the suites that hold concurrency tests are built (found by name, so new ones are included).
+stage_tsan() {
+    local targets
+    targets=$(grep -rlE --include='*.cpp' '^TEST(_F)? *\( *[A-Za-z]*Concurrency' tests | cut -d/ -f2 | sort -u | sed 's/^/test_/')
+    cmake -S . -B "$build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLM_SANITIZE=thread \
+          -DDOLM_BUILD_TESTS=ON -DDOLM_BUILD_PLUGIN=OFF -DDOLM_BUILD_BENCHMARKS=OFF
+    cmake --build "$build-tsan" -j"$jobs" --target $targets
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$build-tsan" -j"$jobs" --timeout 900 --no-tests=error -R 'Concurrency'
+}
+
+stage_fuzz() {
+    local dir="$build-fuzz"
+    CC=clang-14 CXX=clang++-14 cmake -S fuzz -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$dir" -j"$jobs"
+    cmake --build "$dir" --target fuzz_seeds
+    mkdir -p "$dir/findings"
+
+    local target failed=0
+    for target in state_blob preset_file wavelet_file; do
+        echo "-- fuzz_$target for ${fuzz_seconds} s"
+        # The first folder collects what the run finds new; the seeds stay as they are.
+        mkdir -p "$dir/found/$target"
+        if UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+           "$dir/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=1 \
+               -artifact_prefix="$dir/findings/$target-" "$dir/found/$target" "$dir/corpus/$target" \
+               > "$dir/fuzz_$target.log" 2>&1; then
+            grep -E '^stat::number_of_executed_units|^stat::new_units_added|^stat::peak_rss_mb' "$dir/fuzz_$target.log" || true
+        else
+            failed=1
+            tail -n 60 "$dir/fuzz_$target.log"
+            echo "-- fuzz_$target FAILED; the input is in $dir/findings/"
+        fi
+    done
+    return $failed
+}
+
+for stage in "${stages[@]}"; do
+    run_stage "$stage"
+done
+
+echo "== Stage times"
+printf '   %s\n' "${timings[@]}"
+echo "   total    $((SECONDS / 60))m$((SECONDS % 60))s"

@@ -1,5 +1,6 @@
 #include "processor/StateBlob.h"
 
+#include "params/ParameterTable.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
 #include "resources/Resources.h"
@@ -168,6 +169,36 @@ void readState (const void* data, size_t size, bool fromPresetManager, StateTarg
     }
 
     target.stateChanged();
+}
+
+juce::String checkState (const void* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return "it is empty";
+    if (size % 4 != 0 || size < StateBlob::numParameterWords * 4 || size > StateBlob::largestSize)
+        return juce::String ((juce::int64) size) + " bytes is not the size of a state";
+
+    WordReader in (data, size);
+    for (size_t i = 0; i < StateBlob::numParameterWords; ++i)
+        if (const float value = in.readFloat(); ! (value >= 0.0f && value <= 1.0f))
+            return "the value of \"" + juce::String (parameterTable[i].name) + "\" is not in 0..1";
+
+    struct Setting { const char* name; int32_t lowest, highest; };
+    const Setting settings[] = {
+        { "legato", 0, 1 }, { "reverb type", 0, StateBlob::numReverbTypes - 1 },
+        { "pitch LFO shape", 0, StateBlob::numLfoShapes - 1 }, { "vowel LFO shape", 0, StateBlob::numLfoShapes - 1 },
+        { "dynamics LFO shape", 0, StateBlob::numLfoShapes - 1 }, { "gain LFO shape", 0, StateBlob::numLfoShapes - 1 },
+        { "voice type", 0, StateBlob::numVoiceTypes - 1 }, { "Ctrl 1 source", -2, 127 }, { "Ctrl 2 source", -2, 127 },
+        { "room type", 0, StateBlob::numRoomTypes - 1 },
+    };
+    for (const auto& setting : settings)
+    {
+        if (! in.hasMore())
+            break; // a short blob: the reader takes the missing words as 0
+        if (const auto word = in.readInt(); word < setting.lowest || word > setting.highest)
+            return "the " + juce::String (setting.name) + " " + juce::String (word) + " is out of range";
+    }
+    return {};
 }
 
 void applyStartupState (StateTarget& target)

@@ -71,6 +71,7 @@ namespace StateBlob
     inline constexpr size_t numParameterWords = 65;
     inline constexpr size_t size = 300;               // everything but the preset identity
     inline constexpr size_t sizeWithCurrentPreset = 308;
+    inline constexpr size_t largestSize = 312;        // factory files and the built-in state
     inline constexpr int numReverbTypes = 6, numLfoShapes = 4, numVoiceTypes = 3, numRoomTypes = 5;
 } // namespace StateBlob
 
@@ -83,6 +84,13 @@ void writeState (juce::MemoryBlock& destination, bool fromPresetManager, const S
 
     Nothing here isolates the audio thread: the caller suspends processing around the call. */
 void readState (const void* data, size_t size, bool fromPresetManager, StateTarget&);
+
+/** Checks that bytes are a state blob rather than something else, since readState applies
+    anything. A blob is a whole number of words from the 65 parameter values up to
+    StateBlob::largestSize bytes, and holds only what writeState writes: every parameter value a
+    number in 0..1, legato 0 or 1, every index within its range and known controller sources.
+    Returns an empty string for a blob, otherwise a phrase naming the first problem. */
+juce::String checkState (const void* data, size_t size);
 
 /** The sound a new instance starts with: the factory preset "General" / "Mixed Voices" when it is
     installed and readable (it becomes the current preset), otherwise the built-in default state
