@@ -206,3 +206,43 @@ TEST (EditorArtwork, ContrastRatioFollowsTheUsualDefinition)
     EXPECT_NEAR (art::contrastRatio (juce::Colour (0xff123456), juce::Colour (0xff123456)), 1.0, 1e-9);
 }
 } // namespace dolm
+
+namespace dolm
+{
+TEST (EditorArtwork, SourcesFillPlaceholdersFromSettingsThenPaletteAndRejectMistakes)
+{
+    const auto folder = juce::File::createTempFile ("artsources");
+    ASSERT_TRUE (folder.createDirectory());
+    auto write = [&] (const char* name, const char* text) { folder.getChildFile (name).replaceWithText (text); };
+    write ("palette.txt", "ink #102030   # comment\npaper #F0F0F0\ncontrast ink paper\n");
+    write ("box.svg", "<svg width=\"4\" height=\"4\"><rect fill=\"{face}\"/>"
+                      "<g fill=\"{ink}\" data-on=\"{paper}\"><text x=\"1\" y=\"3\">{label}</text></g></svg>");
+    write ("images.txt", "good box.svg face=paper label=\"Two words\"\n"
+                         "missing box.svg label=x\n");
+
+    art::ArtSources sources;
+    juce::String error;
+    ASSERT_TRUE (sources.load (folder, error)) << error;
+    ASSERT_EQ (sources.palette().contrastPairs.size(), 1u);
+
+    art::ResolvedDrawing drawing;
+    ASSERT_TRUE (sources.resolve (*sources.findRecipe ("good"), drawing, error)) << error;
+    EXPECT_EQ (drawing.shapes->getChildByName ("rect")->getStringAttribute ("fill"), "#F0F0F0");
+    EXPECT_EQ (drawing.shapes->getChildByName ("g")->getNumChildElements(), 0); // text taken out
+    ASSERT_EQ (drawing.texts.size(), 1u);
+    EXPECT_EQ (drawing.texts[0].text, "Two words");
+    EXPECT_EQ (drawing.texts[0].colour, juce::Colour (0xff102030)); // inherited from the group
+    EXPECT_TRUE (drawing.texts[0].hasSurface);
+
+    // A placeholder that neither a setting nor the palette fills stops the build.
+    EXPECT_FALSE (sources.resolve (*sources.findRecipe ("missing"), drawing, error));
+    EXPECT_TRUE (error.contains ("{face}")) << error;
+
+    write ("images.txt", "same box.svg\nsame box.svg\n");
+    EXPECT_FALSE (sources.load (folder, error));
+    write ("images.txt", "x box.svg\n");
+    write ("palette.txt", "ink #1020\n");
+    EXPECT_FALSE (sources.load (folder, error));
+    folder.deleteRecursively();
+}
+} // namespace dolm

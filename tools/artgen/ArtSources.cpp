@@ -214,6 +214,12 @@ bool Recipe::parseAll (const juce::String& source, std::vector<Recipe>& out, juc
             recipe.settings[fields[i].upToFirstOccurrenceOf ("=", false, false)] =
                 fields[i].fromFirstOccurrenceOf ("=", false, false);
         }
+        for (auto& earlier : out)
+            if (earlier.image == recipe.image)
+            {
+                error = "images line " + juce::String (lineNumber) + ": " + recipe.image + " has a recipe already";
+                return false;
+            }
         out.push_back (std::move (recipe));
     }
     return true;

@@ -59,7 +59,7 @@ namespace
 
         void listField (const juce::String& s, float x, float y, float w, float h, bool dark)
         {
-            text (s, { x + 6, y, w - 30, h }, dark ? 0xff101010 : 0xfff0f0f0, "Overpass", 14, juce::Justification::centredLeft);
+            text (s, { x + 4, y, w - 28, h }, dark ? 0xff101010 : 0xfff0f0f0, "Overpass", 14, juce::Justification::centredLeft);
             image (dark ? "btn_dropdown_arrow_dark" : "btn_dropdown_arrow", x + w - 24, y + (h - 24) * 0.5f, 24, 24);
         }
 
