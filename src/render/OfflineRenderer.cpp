@@ -1,5 +1,7 @@
 #include "render/OfflineRenderer.h"
 
+#include "presets/PresetFormat.h"
+#include "presets/PresetManagerController.h"
 #include "processor/BramorAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -73,8 +75,72 @@ bool applyStateFile (BramorAudioProcessor& processor, const juce::File& file, ju
         error = "cannot read state file: " + file.getFullPathName();
         return false;
     }
+
+    // The processor would apply any bytes at all; a wrong file must not render a default sound.
+    if (const auto problem = checkState (blob.getData(), blob.getSize()); problem.isNotEmpty())
+    {
+        const bool isPreset = unwrapPresetData (blob).has_value() && blob.getSize() != StateBlob::largestSize;
+        error = "not a state file: " + file.getFullPathName() + " (" + problem + ")"
+              + (isPreset ? "; it is a preset file, use --preset" : "");
+        return false;
+    }
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     return true;
+}
+
+/** Hands preset payloads to the processor, as the editor does for the preset browser. */
+struct ProcessorPresetData : PresetManagerController::PresetDataProvider
+{
+    explicit ProcessorPresetData (BramorAudioProcessor& p) : processor (p) {}
+    juce::MemoryBlock getPresetData() override { return processor.getPresetData(); }
+    void setPresetData (const void* data, size_t size) override { processor.setPresetData (data, size); }
+    BramorAudioProcessor& processor;
+};
+
+/** Loads a preset file (as an import does) or a library preset "Category/Name" (as choosing it
+    in the browser does). */
+bool applyPreset (BramorAudioProcessor& processor, const juce::String& preset, juce::String& error)
+{
+    if (preset.isEmpty())
+        return true;
+
+    ProcessorPresetData provider (processor);
+    auto& library = processor.getPresetLibrary();
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (preset);
+    if (file.existsAsFile() || preset.endsWithIgnoreCase (juce::String (".") + PresetFormat::extension))
+    {
+        const auto bytes = readPresetFileBytes (file);
+        if (! bytes)
+        {
+            error = "cannot read preset file: " + file.getFullPathName();
+            return false;
+        }
+        const auto payload = unwrapPresetData (*bytes);
+        if (! payload)
+        {
+            error = "not a preset file: " + file.getFullPathName();
+            return false;
+        }
+        // As an import: the sound is current under its file name, unlisted.
+        provider.setPresetData (payload->data, payload->size);
+        library.setUnlistedCurrentPreset (presetDisplayName (file.getFileName(), true));
+        return true;
+    }
+
+    const auto slash = preset.indexOfChar ('/');
+    if (slash > 0 && library.selectPresetByName (preset.substring (0, slash), preset.substring (slash + 1)))
+    {
+        const auto current = library.getCurrentPreset();
+        PresetManagerController controller (provider, library, nullptr);
+        if (controller.loadPreset (current.categoryIndex, current.presetIndex))
+            return true;
+        error = "cannot load preset '" + preset + "' from " + current.path;
+        return false;
+    }
+
+    error = "no preset '" + preset + "' in the preset library (see --list-presets)";
+    return false;
 }
 
 /** Missing singer material is worth one line per render, however often the loader tries. */
@@ -124,7 +190,8 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
     }
 
     BramorAudioProcessor processor (std::make_unique<OneLineReporter>());
-    if (! applyStateFile (processor, options.stateFile, result.error))
+    if (! applyStateFile (processor, options.stateFile, result.error)
+        || ! applyPreset (processor, options.preset, result.error))
         return result;
 
     if (options.voiceType.isNotEmpty())

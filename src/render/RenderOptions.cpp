@@ -23,8 +23,13 @@ juce::String RenderOptions::usage()
            "  --format int24|float32 WAV sample format (default int24)\n"
            "  --set \"<Name>=<value>\" set a parameter by its name to a plain value (repeatable)\n"
            "  --state <file>         apply a saved state blob before rendering\n"
+           "  --preset <preset>      apply a preset: a .dolmpreset file or \"Category/Name\" from\n"
+           "                         the preset library (after --state, before the options below)\n"
            "  --voice-type <type>    Mixed, Male or Female\n"
-           "  --quiet                no progress or summary\n";
+           "  --list-presets         print the preset library's categories and presets\n"
+           "  --list-parameters      print every parameter's name, range, default and unit\n"
+           "  --quiet                no progress or summary\n"
+           "Settings apply in this order: --state, --preset, --voice-type, then each --set.\n";
 }
 
 int RenderOptions::voiceTypeIndex (const juce::String& text)
@@ -114,6 +119,24 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             if (! next (v)) return {};
             o.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
+        else if (a == "--preset")
+        {
+            if (! next (v)) return {};
+            if (v.trim().isEmpty())
+            {
+                error = "--preset expects a .dolmpreset file or \"Category/Name\"";
+                return {};
+            }
+            o.preset = v;
+        }
+        else if (a == "--list-presets")
+        {
+            o.listPresets = true;
+        }
+        else if (a == "--list-parameters")
+        {
+            o.listParameters = true;
+        }
         else if (a == "--voice-type")
         {
             if (! next (v)) return {};
@@ -138,6 +161,9 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
             positional.add (a);
         }
     }
+
+    if (o.rendersNothing() && positional.isEmpty())
+        return o;
 
     if (positional.size() != 2)
     {

@@ -21,8 +21,13 @@ struct RenderOptions
     SampleFormat format = SampleFormat::int24;
     std::vector<std::pair<juce::String, juce::String>> parameterSettings; // name, plain value text
     juce::File stateFile;
+    juce::String preset;    // a ".dolmpreset" file or a library preset "Category/Name"
     juce::String voiceType; // "Mixed", "Male", "Female" or 0..2; empty keeps the state's
     bool quiet = false;
+    bool listPresets = false;    // print the preset library and render nothing
+    bool listParameters = false; // print the parameters and render nothing
+
+    bool rendersNothing() const noexcept { return listPresets || listParameters; }
 
     /** The voice-type index named by `text` ("Mixed", "Male", "Female" in any letter case, or
         "0".."2"), or -1 when the text names none. */

@@ -1,5 +1,7 @@
 // dolm-render: renders a Standard MIDI File through Dolm offline and writes a WAV file.
 
+#include "presets/PresetLibrary.h"
+#include "render/Listings.h"
 #include "render/OfflineRenderer.h"
 
 #include <juce_events/juce_events.h>
@@ -29,6 +31,15 @@ int main (int argc, char** argv)
     {
         std::cerr << "dolm-render: " << error << "\n" << dolm::RenderOptions::usage();
         return 2;
+    }
+
+    if (options->rendersNothing())
+    {
+        if (options->listParameters)
+            std::cout << dolm::listParameters();
+        if (options->listPresets)
+            std::cout << dolm::listPresets (dolm::PresetLibrary());
+        return 0;
     }
 
     const bool showProgress = ! options->quiet && isatty (fileno (stderr));

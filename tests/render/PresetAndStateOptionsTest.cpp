@@ -1,0 +1,211 @@
+// dolm-render and the sound's sources: state files, presets (from a file or the library), and the
+// listings that tell a user what to pass.
+
+#include "processor/VoiceTestSupport.h"
+
+#include "presets/PresetFormat.h"
+#include "render/RenderProcess.h"
+#include "resources/Resources.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstring>
+#include <limits>
+
+namespace dolm
+{
+namespace
+{
+using test::runRenderer;
+
+float peakOf (const juce::File& wavFile)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
+    if (reader == nullptr)
+        return -1.0f;
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio.getMagnitude (0, audio.getNumSamples());
+}
+
+/** Singer material, a factory category "Choirs" with a silent and a sounding preset, a user
+    preset, and a state file and a preset file of a silent sound beside a MIDI note. */
+class RenderSources : public ::testing::Test
+{
+protected:
+    test::SyntheticSingerFolders folders;
+    juce::TemporaryFile tempDir;
+    juce::File dir, midiFile, out, silentState, silentPresetFile;
+
+    void SetUp() override
+    {
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+        midiFile = dir.getChildFile ("note.mid");
+        out = dir.getChildFile ("out.wav");
+
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, 57), 960.0);
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::FileOutputStream stream (midiFile);
+        ASSERT_TRUE (midi.writeTo (stream));
+
+        BramorAudioProcessor processor (std::make_unique<StandardErrorReporter>());
+        const auto sounding = processor.getPresetData();
+        test::setPlain (processor, Param::outputGain, 0.0f);
+        const auto silent = processor.getPresetData();
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+
+        silentState = dir.getChildFile ("silent.state");
+        silentPresetFile = dir.getChildFile ("Hush.dolmpreset");
+        ASSERT_TRUE (silentState.replaceWithData (state.getData(), state.getSize()));
+        writePreset (silentPresetFile, silent);
+
+        auto choirs = folders.sharedProductFolder().getChildFile ("Factory Presets/01_Choirs");
+        writePreset (choirs.getChildFile ("01_Aah.dolmpreset"), sounding);
+        writePreset (choirs.getChildFile ("02_Hush.dolmpreset"), silent);
+        writePreset (folders.userBase().getChildFile ("Morvellan/Dolm/User Presets/Mine.dolmpreset"), sounding);
+    }
+
+    void TearDown() override { dir.deleteRecursively(); }
+
+    static void writePreset (const juce::File& file, const juce::MemoryBlock& payload)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        const auto wrapped = wrapPresetData (payload.getData(), payload.getSize());
+        ASSERT_TRUE (file.replaceWithData (wrapped.getData(), wrapped.getSize()));
+    }
+
+    /** Renders the note with extra options; the output's peak, or -1 when the render failed. */
+    float renderPeak (juce::StringArray options)
+    {
+        out.deleteFile();
+        options.addArray ({ "--quiet", "--tail", "0.3", midiFile.getFullPathName(), out.getFullPathName() });
+        const auto r = runRenderer (options);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return r.exitCode == 0 ? peakOf (out) : -1.0f;
+    }
+};
+} // namespace
+
+TEST_F (RenderSources, StatesAndPresetsShapeTheSound)
+{
+    EXPECT_GT (renderPeak ({}), 1.0e-3f);
+    EXPECT_GT (renderPeak ({ "--preset", "Choirs/Aah" }), 1.0e-3f);
+    EXPECT_GT (renderPeak ({ "--preset", "User Presets/Mine" }), 1.0e-3f);
+
+    EXPECT_EQ (renderPeak ({ "--state", silentState.getFullPathName() }), 0.0f);
+    EXPECT_EQ (renderPeak ({ "--preset", "Choirs/Hush" }), 0.0f);
+    EXPECT_EQ (renderPeak ({ "--preset", silentPresetFile.getFullPathName() }), 0.0f);
+
+    // Order: the preset follows the state, and --set follows both.
+    EXPECT_GT (renderPeak ({ "--state", silentState.getFullPathName(), "--preset", "Choirs/Aah" }), 1.0e-3f);
+    EXPECT_GT (renderPeak ({ "--preset", "Choirs/Hush", "--set", "Output Gain=0.8" }), 1.0e-3f);
+}
+
+TEST_F (RenderSources, RefusesWhatIsNotAStateOrAPresetWithOneLineAndNoFile)
+{
+    juce::Random random (5);
+    juce::MemoryBlock noise (300);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    const auto noiseFile = dir.getChildFile ("noise.state");
+    noiseFile.replaceWithData (noise.getData(), noise.getSize());
+    const auto shortFile = dir.getChildFile ("short.state");
+    shortFile.replaceWithText ("Dolm");
+    const auto badPreset = dir.getChildFile ("bad.dolmpreset");
+    badPreset.replaceWithText ("vroM7eqZ and then some");
+
+    struct Case { juce::StringArray options; const char* message; };
+    const Case cases[] = {
+        { { "--state", noiseFile.getFullPathName() }, "not a state file" },
+        { { "--state", shortFile.getFullPathName() }, "4 bytes is not the size of a state" },
+        { { "--state", silentPresetFile.getFullPathName() }, "use --preset" },
+        { { "--preset", noiseFile.getFullPathName() }, "not a preset file" },
+        { { "--preset", badPreset.getFullPathName() }, "not a preset file" },
+        { { "--preset", dir.getChildFile ("missing.dolmpreset").getFullPathName() }, "cannot read preset file" },
+        { { "--preset", "Choirs/Ooh" }, "no preset 'Choirs/Ooh' in the preset library" },
+        { { "--preset", "Aah" }, "no preset 'Aah'" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.options;
+        args.addArray ({ midiFile.getFullPathName(), out.getFullPathName() });
+        const auto r = runRenderer (args);
+        EXPECT_NE (r.exitCode, 0) << args.joinIntoString (" ");
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_FALSE (r.output.trim().containsChar ('\n')) << r.output;
+        EXPECT_FALSE (out.exists()) << args.joinIntoString (" ");
+    }
+}
+
+TEST_F (RenderSources, ListsThePresetLibraryAndTheParameters)
+{
+    auto r = runRenderer ({ "--list-presets" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_EQ (r.output, "Choirs\n  Choirs/Aah\n  Choirs/Hush\nUser Presets (user)\n  User Presets/Mine\n");
+
+    r = runRenderer ({ "--list-parameters" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto lines = juce::StringArray::fromLines (r.output.trimEnd());
+    ASSERT_EQ (lines.size(), 1 + numParameters);
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_TRUE (lines[i + 1].startsWith (parameterTable[(size_t) i].name)) << lines[i + 1];
+    const auto row = [&] (int index) { return lines[index + 1].substring (30).trimEnd(); };
+    EXPECT_EQ (row (Param::pitchLfoRate), "0.1 .. 10     1        Hz");
+    EXPECT_EQ (row (Param::pitchAdsrWeight), "-1 .. 1       0");
+    EXPECT_EQ (row (Param::dynamics), "0 .. 0.999    0.1");
+    EXPECT_EQ (row (Param::pitchBendRange), "0 .. 24       2        semitones, whole");
+}
+
+TEST (StateCheck, AcceptsStatesAndNamesTheFirstProblemOfAnythingElse)
+{
+    // What this program writes and ships is a state.
+    const auto builtIn = lookupResource (ResourceNames::defaultState);
+    ASSERT_EQ (builtIn.size, 312u);
+    EXPECT_EQ (checkState (builtIn.data, builtIn.size), "");
+    if (const auto content = test::builtContentFolder(); content != juce::File())
+        for (const auto& file : content.findChildFiles (juce::File::findFiles, true, "*.dolmpreset"))
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            const auto payload = unwrapPresetData (bytes);
+            ASSERT_TRUE (payload.has_value()) << file.getFullPathName();
+            EXPECT_EQ (checkState (payload->data, payload->size), "") << file.getFullPathName();
+        }
+
+    // Edits of the built-in state, one word at a time.
+    auto edited = [&] (int word, auto value) {
+        juce::MemoryBlock blob (builtIn.data, builtIn.size);
+        std::memcpy (static_cast<char*> (blob.getData()) + 4 * word, &value, 4);
+        return checkState (blob.getData(), blob.getSize());
+    };
+    EXPECT_EQ (edited (3, 1.0f), "");
+    EXPECT_EQ (edited (72, (int32_t) -2), "");
+    EXPECT_EQ (edited (76, (int32_t) 123456), ""); // a preset identity is any pair of hashes
+    EXPECT_EQ (edited (1, 1.5f), "the value of \"Dynamics\" is not in 0..1");
+    EXPECT_EQ (edited (64, std::numeric_limits<float>::quiet_NaN()), "the value of \"Ctrl1 to gain LFO range\" is not in 0..1");
+    EXPECT_EQ (edited (0, -0.25f), "the value of \"Vowel\" is not in 0..1");
+    EXPECT_EQ (edited (65, (int32_t) 2), "the legato 2 is out of range");
+    EXPECT_EQ (edited (66, (int32_t) 6), "the reverb type 6 is out of range");
+    EXPECT_EQ (edited (70, (int32_t) -1), "the gain LFO shape -1 is out of range");
+    EXPECT_EQ (edited (71, (int32_t) 3), "the voice type 3 is out of range");
+    EXPECT_EQ (edited (73, (int32_t) 128), "the Ctrl 2 source 128 is out of range");
+    EXPECT_EQ (edited (74, (int32_t) 5), "the room type 5 is out of range");
+
+    // Lengths: whole words, from the parameter values alone up to the factory form.
+    EXPECT_EQ (checkState (builtIn.data, 260), "");
+    EXPECT_EQ (checkState (builtIn.data, 300), "");
+    EXPECT_EQ (checkState (builtIn.data, 0), "it is empty");
+    EXPECT_EQ (checkState (builtIn.data, 256), "256 bytes is not the size of a state");
+    EXPECT_EQ (checkState (builtIn.data, 301), "301 bytes is not the size of a state");
+    const std::vector<char> longer (316, 0);
+    EXPECT_EQ (checkState (longer.data(), longer.size()), "316 bytes is not the size of a state");
+}
+} // namespace dolm
