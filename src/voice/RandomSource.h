@@ -6,8 +6,9 @@ namespace dolm
 {
 /** The voices' random source: an xorshift128 generator (shifts 11, 8, 19).
 
-    One instance is shared by all voices of a synthesiser, so successive notes draw successive
-    values. It is not thread-safe: only the audio thread (note handling and rendering) draws. */
+    The synthesiser holds the instance all note starts draw from, so successive notes draw
+    successive values; each voice seeds its own breath-noise generator from it when a note starts.
+    It is not thread-safe: only the audio thread (note handling and rendering) draws. */
 class RandomSource
 {
 public:
@@ -33,6 +34,18 @@ public:
 
     /** Back to the initial state (123456789, 362436069, 521288629, 88675123). */
     void reset() noexcept { *this = RandomSource(); }
+
+    /** Takes a fresh state from four raw draws of `source`, so that a voice can run a generator
+        of its own that depends only on where `source` stood when the note started. */
+    void seedFrom (RandomSource& source) noexcept
+    {
+        x = source.nextUInt32();
+        y = source.nextUInt32();
+        z = source.nextUInt32();
+        w = source.nextUInt32();
+        if ((x | y | z | w) == 0u) // the one state xorshift never leaves
+            *this = RandomSource();
+    }
 
 private:
     uint32_t x = 123456789u, y = 362436069u, z = 521288629u, w = 88675123u;

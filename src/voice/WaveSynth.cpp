@@ -2,7 +2,13 @@
 
 namespace dolm
 {
-WaveSynth::WaveSynth() = default;
+WaveSynth::WaveSynth()
+{
+    // Every event is handled at its own sample. With the framework's default of 32-sample
+    // sub-blocks an event close after another one moves to that one's sample, but only when both
+    // fall into the same host block, so the timing would follow the host's block boundaries.
+    setMinimumRenderingSubdivisionSize (1, false);
+}
 
 //==============================================================================
 void WaveSynth::setLegatoMode (bool shouldBeOn)

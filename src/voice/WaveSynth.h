@@ -64,7 +64,7 @@ public:
     /** Key track value of a note: 0 up to note 32, rising to just under 1 at note 84. */
     static float keyTrackValue (int midiNote) noexcept;
 
-    /** The random source all voices draw from (audio thread only). */
+    /** The random source every note start draws from (audio thread only). */
     RandomSource& getRandomSource() noexcept { return random; }
 
     //==============================================================================

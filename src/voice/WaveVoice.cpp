@@ -348,6 +348,10 @@ void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesiser
         }
     }
 
+    // The breath noise runs on a generator of the voice's own, so that which values reach which
+    // voice never depends on how the host cuts the blocks of notes sounding together.
+    breathRandom.seedFrom (random);
+
     body = {};
     resetBreathFilter();
 }
@@ -471,7 +475,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     }
 
     // A voice whose last layer ends inside the block stops there: what follows would be silence,
-    // and stopping keeps the sound (and the shared random draws) independent of the block size.
+    // and stopping keeps the sound (and the breath-noise draws) independent of the block size.
     int soundingEnd = startSample;
     for (auto& sv : subVoices)
         if (sv.isActive())
@@ -750,7 +754,7 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
 
 void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept
 {
-    auto& random = synth.getRandomSource();
+    auto& random = breathRandom;
 
     const float A = (float) std::sqrt (std::pow (10.0, (24.0 * params[Param::body] - 12.0) / 20.0));
     const Vec4 invA (1.0f / A), gainA (A);

@@ -5,6 +5,7 @@
 #include "params/ParameterTable.h"
 #include "voice/LegatoVoice.h"
 #include "voice/LfoCoefficientTable.h"
+#include "voice/RandomSource.h"
 #include "voice/SubVoice.h"
 
 #include <array>
@@ -96,7 +97,9 @@ private:
     float* frequency = nullptr;
     float* work = nullptr;
 
-    // Breath noise: second-order Butterworth high-pass at 7 kHz over the random draws.
+    // Breath noise: second-order Butterworth high-pass at 7 kHz over draws from the voice's own
+    // generator, seeded from the synthesiser's random source at every note start.
+    RandomSource breathRandom;
     float breathB0 = 0.0f, breathB1 = 0.0f, breathB2 = 0.0f, breathA1 = 0.0f, breathA2 = 0.0f;
     BiquadState breath;
 

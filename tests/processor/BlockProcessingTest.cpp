@@ -78,13 +78,13 @@ TEST_F (BlockTiming, EventsSplitTheRenderingWhereTheyFall)
     // An event at 0 is handled before anything is rendered.
     EXPECT_EQ (process (512, { { 0, on (60) } }), (Log { "on 60", "render 0+512 of 512" }));
 
-    // A note at 100 sounds from 100; an event 10 samples later is handled at 100 too.
+    // A note at 100 sounds from 100; an event 10 samples later is handled at its own sample:
+    // however close events lie, none moves (where it would move to would follow the host's
+    // block boundaries). Events at one sample are handled together.
     EXPECT_EQ (process (512, { { 100, on (62) }, { 110, on (64) } }),
-               (Log { "render 0+100 of 512", "move 62", "move 64", "render 100+412 of 512" }));
-
-    // After the first split, events closer than 32 samples join the previous split point.
-    EXPECT_EQ (process (512, { { 10, on (65) }, { 20, on (67) }, { 60, on (69) } }),
-               (Log { "render 0+10 of 512", "move 65", "move 67", "render 10+50 of 512", "move 69", "render 60+452 of 512" }));
+               (Log { "render 0+100 of 512", "move 62", "render 100+10 of 512", "move 64", "render 110+402 of 512" }));
+    EXPECT_EQ (process (512, { { 10, on (65) }, { 11, on (67) }, { 11, on (69) } }),
+               (Log { "render 0+10 of 512", "move 65", "render 10+1 of 512", "move 67", "move 69", "render 11+501 of 512" }));
 
     // Events with negative positions are ignored.
     EXPECT_EQ (process (512, { { -5, on (70) } }), (Log { "render 0+512 of 512" }));
@@ -113,11 +113,9 @@ TEST_F (BlockTiming, EventsBeyondTheBlockEndAreHandledOnceInItsLastSample)
 }
 
 //==============================================================================
-/** The same MIDI rendered with real voices in host blocks of `blockSize`. The events lie at least
-    32 samples apart, so every block size handles each at its own sample, and one voice sounds at
-    a time (voices sounding together draw their breath noise from the shared generator in an order
-    that follows the block size). The third note starts after the first voice has ended, so the
-    random draws it makes depend on that voice stopping at the same sample in both cases. */
+/** The same MIDI rendered with real voices in host blocks of `blockSize`. The third note starts
+    after the first voice has ended, so the random draws it makes depend on that voice stopping at
+    the same sample in both cases. */
 juce::AudioBuffer<float> renderLine (int blockSize)
 {
     BramorAudioProcessor p;
