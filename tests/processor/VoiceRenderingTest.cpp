@@ -151,6 +151,17 @@ TEST_F (VoiceRendering, LegatoReleasingTheLowerKeyStaysOnTheUpperThenReleases)
     EXPECT_EQ (activeVoices(), 0);
 }
 
+TEST_F (VoiceRendering, LegatoReleasingTheNewestOfThreeKeysReturnsToTheMostRecentStillHeld)
+{
+    set (Param::legatoPitchGlideTime, 0.2f); // 0.04 s glides
+    const auto out = render ({ { 0, noteOn (60) }, { 12000, noteOn (64) }, { 24000, noteOn (67) },
+                               { 36000, noteOff (67) } }, 48000);
+    const float* left = out.getReadPointer (0);
+
+    expectPeriodsNear (left, 28000, 36000, test::noteFrequency (67), 1.0);
+    expectPeriodsNear (left, 40000, 48000, test::noteFrequency (64), 1.0); // E, not the older C
+}
+
 TEST_F (VoiceRendering, LegatoKeyDuringTheReleaseStartsANewVoiceWithItsOwnAttack)
 {
     set (Param::gainAttack, 0.2f); // 0.2 s attack
@@ -230,6 +241,49 @@ TEST_F (VoiceRendering, DubbingPanPutsLayerZeroLeftAndLayerOneRight)
     EXPECT_GT (std::abs (test::cents (fl, fr)), 3.0);
     EXPECT_LT (std::abs (test::cents (fl, 440.0)), 18.0); // unison detune is at most 1 %
     EXPECT_LT (std::abs (test::cents (fr, 440.0)), 18.0);
+}
+
+TEST_F (VoiceRendering, ReleaseCurveShapesTheFallWhateverTheAttackCurve)
+{
+    // A 0.8 s release from the sustain level s falls as s (1 - t^curve): half-way through it the
+    // level is 1 - 0.5^curve of the sustain level.
+    struct Case { float attackCurve, releaseCurve; };
+    for (const auto c : { Case { 1.0f, 2.0f }, Case { 1.0f, 0.5f }, Case { 2.0f, 1.0f }, Case { 0.5f, 2.0f } })
+    {
+        processor = makeProcessor();
+        set (Param::envelopeRelease, 0.4f);
+        set (Param::gainAttackCurve, c.attackCurve);
+        set (Param::gainReleaseCurve, c.releaseCurve);
+        const auto out = render ({ { 0, noteOn (69) }, { 24000, noteOff (69) } }, 72000);
+        const float* left = out.getReadPointer (0);
+
+        const double sustained = test::rms (left, 19200, 24000);
+        const double halfWay = test::rms (left, 24000 + 19200 - 480, 24000 + 19200 + 480);
+        EXPECT_NEAR (halfWay / sustained, 1.0 - std::pow (0.5, c.releaseCurve), 0.02)
+            << "attack curve " << c.attackCurve << ", release curve " << c.releaseCurve;
+    }
+}
+
+TEST_F (VoiceRendering, VibratoDepthFollowsCtrl1NotCtrl2)
+{
+    // Pitch LFO depth 0 + Ctrl 1 x 0.05 at 5 Hz; Ctrl 2 (controller 2) is held at another value.
+    struct Case { int ctrl1, ctrl2; double depth; };
+    for (const auto c : { Case { 127, 0, 0.05 }, Case { 0, 127, 0.0 }, Case { 64, 127, 0.05 * 64.0 / 127.0 } })
+    {
+        processor = makeProcessor();
+        processor->getSynth().setControllerSource (2, 2);
+        set (Param::pitchLfoRate, 5.0f);
+        set (Param::ctrl1ToPitchLfoRange, 0.05f);
+        const auto out = render ({ { 0, juce::MidiMessage::controllerEvent (1, 1, c.ctrl1) },
+                                   { 0, juce::MidiMessage::controllerEvent (1, 2, c.ctrl2) },
+                                   { 0, noteOn (69) } }, 48000);
+
+        double swing = 0.0;
+        for (double f : test::periodFrequencies (out.getReadPointer (0), 4800, 48000, rate))
+            swing = juce::jmax (swing, std::abs (f / 440.0 - 1.0));
+        // The sine shape peaks at 0.9913; a period averages the pitch over 1/440 s.
+        EXPECT_NEAR (swing, 0.9913 * c.depth, 0.002 + 0.03 * c.depth) << "Ctrl 1 " << c.ctrl1 << ", Ctrl 2 " << c.ctrl2;
+    }
 }
 
 TEST_F (VoiceRendering, BodyBoostsOrCutsTwelveDecibelsAtTheNoteFrequency)
