@@ -24,7 +24,8 @@ dolm::ReverbSettings normalPreset()
     return s;
 }
 
-// Steady-state cost of the network (no glides running), one block per iteration.
+// Steady-state cost of the network (no glides running), one block per iteration; "shortcuts" 0
+// runs every per-sample check (the output is the same).
 void reverbBlock (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -33,6 +34,7 @@ void reverbBlock (benchmark::State& state)
     settings.configuration = (int) state.range (1);
     reverb.applySettings (settings);
     reverb.setDecayTimeTarget (2.5f);
+    reverb.setIdleShortcuts (state.range (2) != 0);
     reverb.prepare (rate);
 
     std::mt19937 rng (1);
@@ -60,5 +62,5 @@ void reverbBlock (benchmark::State& state)
     state.counters["ns_per_sample"] = benchmark::Counter (samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK (reverbBlock)->ArgNames ({ "block", "type" })->Args ({ 512, 0 })->Args ({ 512, 2 })->Args ({ 64, 0 });
+BENCHMARK (reverbBlock)->ArgNames ({ "block", "type", "shortcuts" })->ArgsProduct ({ { 512, 128, 64 }, { 0, 2 }, { 0, 1 } });
 } // namespace

@@ -1,9 +1,13 @@
+#include "resources/Resources.h"
 #include "room/FftEngine.h"
 #include "room/OutputChain.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_dsp/juce_dsp.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -21,30 +25,59 @@ std::vector<float> noise (int n, unsigned seed)
     return v;
 }
 
-/** Runs silence through the selected room until its response is installed and faded in. */
-template <typename Process>
-bool waitForResponse (const dolm::RoomConvolutions& rooms, int room, int blockSize, Process&& process)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    int lastSize = rooms.getCurrentIRSize (room);
-    while (lastSize <= 1 && juce::Time::getMillisecondCounter() < deadline)
-    {
-        process();
-        juce::Thread::sleep (1);
-        lastSize = rooms.getCurrentIRSize (room);
-    }
-    for (int i = 0; i < (int) (0.1 * rate) / blockSize + 1; ++i)
-        process();
-    return lastSize > 1;
-}
-
 void addRateCounters (benchmark::State& state, int blockSize)
 {
     state.SetItemsProcessed (state.iterations() * blockSize);
     state.counters["realtime_x"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// One room convolution per block, stereo, with the build's FFT engine (see the label).
+std::string partitionLabel (const dolm::PartitionedConvolver& c)
+{
+    std::string s = std::string ("FFT: ") + dolm::activeFftEngine() + ", partitions";
+    for (int size : c.getPartitionSizes())
+        s += " " + std::to_string (size);
+    return s;
+}
+
+/** CPU time of this thread in microseconds (time spent preempted by other processes does not
+    count, so the block-to-block spread is the code's own). */
+double threadMicroseconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1e6 + (double) t.tv_nsec * 1e-3;
+}
+
+/** Runs `once` for 10 s of audio per iteration, one block at a time, and reports the median and
+    the slowest block (thread CPU time) and their ratio; the real-time factor from the mean. */
+template <typename Once>
+void blockTimes (benchmark::State& state, int blockSize, Once&& once)
+{
+    const int blocks = (int) (10.0 * rate) / blockSize;
+    std::vector<double> times;
+    times.reserve ((size_t) blocks * 8);
+    for (auto _ : state)
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double start = threadMicroseconds();
+            once();
+            times.push_back (threadMicroseconds() - start);
+        }
+
+    std::sort (times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    double sum = 0.0;
+    for (double t : times)
+        sum += t;
+    state.counters["median_us"] = median;
+    state.counters["p999_us"] = times[(size_t) ((double) times.size() * 0.999)];
+    state.counters["worst_us"] = times.back();
+    state.counters["worst_x_median"] = times.back() / median;
+    state.counters["realtime_x"] = (blockSize / rate * 1e6) / (sum / (double) times.size());
+}
+
+//==============================================================================
+// One room convolution per block, stereo.
 void roomConvolution (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -55,49 +88,108 @@ void roomConvolution (benchmark::State& state)
 
     const auto source = noise (blockSize, 2);
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    const auto once = [&] { left = source; right = source; rooms.process (room, left.data(), right.data(), blockSize); };
-    if (! waitForResponse (rooms, room, blockSize, once))
-    {
-        state.SkipWithError ("room response not loaded");
-        return;
-    }
-
     for (auto _ : state)
     {
-        once();
+        left = source;
+        right = source;
+        rooms.process (room, left.data(), right.data(), blockSize);
         benchmark::DoNotOptimize (left.data());
     }
     addRateCounters (state, blockSize);
-    state.SetLabel (std::string ("FFT: ") + dolm::activeFftEngine() + ", IR " + std::to_string (rooms.getCurrentIRSize (room)));
+    state.SetLabel (partitionLabel (rooms.getConvolver (room, 0)) + ", IR " + std::to_string (rooms.getCurrentIRSize (room)));
 }
-BENCHMARK (roomConvolution)->ArgNames ({ "block", "room" })->Args ({ 512, 0 })->Args ({ 512, 2 })->Args ({ 64, 0 });
+BENCHMARK (roomConvolution)->ArgNames ({ "block", "room" })->Args ({ 512, 0 })->Args ({ 512, 2 })->Args ({ 128, 2 })->Args ({ 64, 2 });
 
-// The whole output chain ("Normal" reverb, "Wooden" room, default levels).
-void outputChain (benchmark::State& state)
+// The room's slowest block against its median ("Spacey", the longest response).
+void roomBlockTimes (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
-    dolm::OutputChain chain;
-    dolm::PlainValues values {};
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = dolm::parameterTable[i].defaultValue;
-    chain.prepare (rate, blockSize, values);
-
-    const auto source = noise (blockSize, 3);
+    dolm::RoomConvolutions rooms;
+    rooms.loadImpulseResponses();
+    rooms.prepare (rate, blockSize);
+    const auto source = noise (blockSize, 2);
     std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-    const auto once = [&] { left = source; right = source; chain.process (left.data(), right.data(), blockSize, values); };
-    if (! waitForResponse (chain.getRooms(), 0, blockSize, once))
-    {
-        state.SkipWithError ("room response not loaded");
-        return;
-    }
+    blockTimes (state, blockSize, [&] { left = source; right = source; rooms.process (2, left.data(), right.data(), blockSize); });
+    state.SetLabel (partitionLabel (rooms.getConvolver (2, 0)));
+}
+BENCHMARK (roomBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Arg (512)->Iterations (1)->Unit (benchmark::kMillisecond);
 
-    for (auto _ : state)
+// For comparison: the framework's convolution as the rooms used it before (non-uniform, 4096-sample
+// head), same response ("Spacey"), same measurement.
+void frameworkRoomBlockTimes (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    const auto ir = dolm::lookupResource ("large_room_wav");
+    juce::dsp::Convolution convolution { juce::dsp::Convolution::NonUniform { 4096 } };
+    convolution.loadImpulseResponse (ir.data, ir.size, juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::no, 0,
+                                     juce::dsp::Convolution::Normalise::yes);
+    convolution.prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+    const auto source = noise (blockSize, 2);
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    const auto once = [&]
+    {
+        left = source;
+        right = source;
+        float* channels[] { left.data(), right.data() };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) blockSize);
+        convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    };
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (convolution.getCurrentIRSize() <= 1 && juce::Time::getMillisecondCounter() < deadline)
     {
         once();
-        benchmark::DoNotOptimize (left.data());
+        juce::Thread::sleep (1);
     }
-    addRateCounters (state, blockSize);
-    state.SetLabel (std::string ("FFT: ") + dolm::activeFftEngine());
+    for (int i = 0; i < (int) (0.1 * rate) / blockSize + 1; ++i)
+        once();
+    blockTimes (state, blockSize, once);
 }
-BENCHMARK (outputChain)->ArgNames ({ "block" })->Arg (512)->Arg (128);
+BENCHMARK (frameworkRoomBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Arg (512)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+// The whole output chain ("Normal" reverb, "Wooden" room, default levels).
+struct PreparedChain
+{
+    dolm::OutputChain chain;
+    dolm::PlainValues values {};
+    std::vector<float> source, left, right;
+    int blockSize;
+
+    explicit PreparedChain (int n) : source (noise (n, 3)), left ((size_t) n), right ((size_t) n), blockSize (n)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = dolm::parameterTable[i].defaultValue;
+        chain.prepare (rate, blockSize, values);
+        for (int i = 0; i < (int) rate / blockSize; ++i) // every glide done, the tails full
+            once();
+    }
+
+    void once()
+    {
+        left = source;
+        right = source;
+        chain.process (left.data(), right.data(), blockSize, values);
+    }
+};
+
+void outputChain (benchmark::State& state)
+{
+    PreparedChain c ((int) state.range (0));
+    for (auto _ : state)
+    {
+        c.once();
+        benchmark::DoNotOptimize (c.left.data());
+    }
+    addRateCounters (state, c.blockSize);
+    state.SetLabel (partitionLabel (c.chain.getRooms().getConvolver (0, 0)));
+}
+BENCHMARK (outputChain)->ArgNames ({ "block" })->Arg (512)->Arg (128)->Arg (64);
+
+void outputChainBlockTimes (benchmark::State& state)
+{
+    PreparedChain c ((int) state.range (0));
+    blockTimes (state, c.blockSize, [&] { c.once(); });
+}
+BENCHMARK (outputChainBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Arg (512)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -9,6 +9,8 @@
 #include "dsp/EqDesign.h"
 #include "dsp/LinearRamp.h"
 
+#include <algorithm>
+
 namespace dolm
 {
 class EqBand4
@@ -52,6 +54,17 @@ public:
         }
         return filter.process (x);
     }
+
+    /** Samples until no glide runs and the coefficients are up to date (0 if so already); from
+        then on process() is one biquad step, which processSettled() does without the checks. */
+    int samplesUntilSettled() const noexcept
+    {
+        const int glide = std::max (std::max (frequency.getRemaining(), q.getRemaining()),
+                                    std::max (gain.getRemaining(), bypassGain.getRemaining()));
+        return std::max (glide, type != lastType ? 1 : 0);
+    }
+
+    Vec4 processSettled (Vec4 x) noexcept { return filter.process (x); }
 
     const Biquad4& getFilter() const noexcept { return filter; }
     const LinearRamp<float>& getFrequencyRamp() const noexcept { return frequency; }

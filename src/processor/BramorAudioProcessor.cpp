@@ -132,6 +132,7 @@ void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
     // Meters, tone filters, level and gain ramps, the reverb (rebuilt only for a new rate) and
     // the room convolutions.
     outputChain.prepare (sampleRate, maximumBlockSize, plainValues);
+    silenceVoicesAndTails();
 
     // Voices and filters run at the working rate.
     hostSampleRate = rate;
@@ -139,6 +140,24 @@ void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
     synth.setCurrentPlaybackSampleRate (rate);
 
     singerMaterial.prepareToPlay (rate);
+}
+
+void BramorAudioProcessor::reset()
+{
+    // The host may call this on any thread, also while blocks are being processed elsewhere:
+    // the callback lock keeps processBlock out meanwhile. Nothing here allocates.
+    const juce::ScopedLock processing (getCallbackLock());
+    silenceVoicesAndTails();
+}
+
+void BramorAudioProcessor::silenceVoicesAndTails() noexcept
+{
+    {
+        const juce::ScopedLock voices (synth.getLock());
+        synth.allNotesOff (0, false);                     // also forgets the notes legato holds
+        synth.juce::Synthesiser::allNotesOff (0, false); // and cuts every voice, with no release
+    }
+    outputChain.clear();
 }
 
 void BramorAudioProcessor::refreshPlainValues() noexcept

@@ -46,6 +46,8 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
+    /** Stops every voice at once and silences the room and reverb tails. */
+    void reset() override;
     void memoryWarningReceived() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
@@ -151,6 +153,7 @@ public:
 
 private:
     void refreshPlainValues() noexcept;
+    void silenceVoicesAndTails() noexcept;
     void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
     void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
 

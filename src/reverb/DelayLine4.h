@@ -29,6 +29,11 @@ public:
     int getLength() const noexcept { return length; }
     int getWriteIndex() const noexcept { return writeIndex; }
 
+    /** For loops that keep the write position in a local: the frames, and setWriteIndex() to
+        store the position back afterwards. */
+    Vec4* frameData() noexcept { return frames.get(); }
+    void setWriteIndex (int index) noexcept { writeIndex = index; }
+
     void write (Vec4 x) noexcept
     {
         frames[(size_t) writeIndex] = x;

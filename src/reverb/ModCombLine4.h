@@ -46,24 +46,40 @@ public:
 
     CombFeedback4 feedback;
 
-    Vec4 process (Vec4 x) noexcept
-    {
-        const Int4 base = tap.getByteOffsets();
-        const Vec4 r = tap.read (line);
+    Vec4 process (Vec4 x) noexcept { return step (x, tap, state, phase, line.frameData()); }
 
-        // LFO, linearly interpolated from the table; the phase stays in [0, size).
-        const Int4 index = truncateToInt (phase);
+    /** process() over n samples into out[i]; the state lives in registers meanwhile. */
+    void processBlock (const Vec4* x, Vec4* out, int n) noexcept
+    {
+        FixedTap4 t = tap;
+        Vec4 s = state, p = phase;
+        Vec4* frames = line.frameData();
+        for (int i = 0; i < n; ++i)
+            out[i] = step (x[i], t, s, p, frames);
+        tap = t;
+        state = s;
+        phase = p;
+    }
+
+private:
+    Vec4 step (Vec4 x, FixedTap4& t, Vec4& s, Vec4& p, Vec4* frames) noexcept
+    {
+        const Int4 base = t.getByteOffsets();
+        const Vec4 r = t.read (line);
+
+        // LFO, linearly interpolated from the table; the phase p stays in [0, size).
+        const Int4 index = truncateToInt (p);
         alignas (16) int32_t i0[4];
         std::memcpy (i0, &index, sizeof (i0));
         const Vec4 lower (sine[i0[0]], sine[i0[1]], sine[i0[2]], sine[i0[3]]);
         const Vec4 upper (sine[i0[0] + 1], sine[i0[1] + 1], sine[i0[2] + 1], sine[i0[3] + 1]);
-        const Vec4 f = phase - toFloat (index);
+        const Vec4 f = p - toFloat (index);
         const Vec4 lfo = upper * f + lower * (Vec4 (1.0f) - f);
 
         const Vec4 tableSize ((float) SineTable::size);
-        phase = phase + increment;
-        phase = select (phase >= tableSize, phase - tableSize, phase);
-        phase = select (phase < Vec4 (0.0f), phase + tableSize, phase);
+        p = p + increment;
+        p = select (p >= tableSize, p - tableSize, p);
+        p = select (p < Vec4 (0.0f), p + tableSize, p);
 
         // Moving tap, 0 to `depth` samples behind the fixed one (the depth is kept below the
         // line's length, so one wrap suffices).
@@ -74,12 +90,13 @@ public:
         const Int4 o1 = line.wrapBytes (o0 - Int4 (16));
         const Vec4 y = (Vec4 (1.0f) - mf) * line.gatherBytes (o0) + mf * line.gatherBytes (o1);
 
-        state = feedback.onePlusK * r - feedback.k * state;
-        line.write (x + feedback.gain * state);
+        s = feedback.onePlusK * r - feedback.k * s;
+        int w = line.getWriteIndex();
+        frames[w] = x + feedback.gain * s;
+        line.setWriteIndex (++w == line.getLength() ? 0 : w);
         return y;
     }
 
-private:
     const float* sine;
     DelayLine4 line;
     FixedTap4 tap;

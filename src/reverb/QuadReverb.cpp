@@ -141,17 +141,7 @@ void QuadReverb::applyConfiguration (int index) noexcept
     const auto& c = reverbConfiguration (index);
 
     // Clearing first lets every tap be placed relative to the fresh write index.
-    preDelay.clear();
-    earlyReflections.clear();
-    allpass1.clear();
-    allpass2.clear();
-    for (int k = 0; k < combsPerSide; ++k)
-    {
-        combsLeft[k].clear();
-        combsRight[k].clear();
-    }
-    modLeft.clear();
-    modRight.clear();
+    clearLines();
 
     Vec4 erDelays[ReverbTypeConfig::maxErTaps];
     for (int j = 0; j < c.erTapCount; ++j)
@@ -183,6 +173,28 @@ void QuadReverb::applyConfiguration (int index) noexcept
     postEq.reset();
     preEq.jumpToTargets();
     postEq.jumpToTargets();
+}
+
+void QuadReverb::clearLines() noexcept
+{
+    preDelay.clear();
+    earlyReflections.clear();
+    allpass1.clear();
+    allpass2.clear();
+    for (int k = 0; k < combsPerSide; ++k)
+    {
+        combsLeft[k].clear();
+        combsRight[k].clear();
+    }
+    modLeft.clear();
+    modRight.clear();
+}
+
+void QuadReverb::clear() noexcept
+{
+    clearLines();
+    preEq.reset();
+    postEq.reset();
 }
 
 void QuadReverb::startPendingPreDelayChange() noexcept
@@ -299,6 +311,22 @@ void QuadReverb::process (float* left, float* right, int numSamples) noexcept
     startPendingPreDelayChange();
     updateEqBands();
 
+    const int gliding = idleShortcuts ? std::min (numSamples, samplesUntilSettled()) : numSamples;
+    processGliding (left, right, gliding);
+    processSettled (left + gliding, right + gliding, numSamples - gliding);
+}
+
+int QuadReverb::samplesUntilSettled() const noexcept
+{
+    int n = std::max (preEq.samplesUntilSettled(), postEq.samplesUntilSettled());
+    for (const auto* ramp : { &width, &erLateMix, &diffusion, &decayTime, &dampingHz, &modRateHz, &modDepth })
+        n = std::max (n, ramp->getRemaining());
+    return n;
+}
+
+/** Every per-sample step, with the glides and the coefficients that follow them. */
+void QuadReverb::processGliding (float* left, float* right, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         const float xL = left[i];
@@ -350,6 +378,56 @@ void QuadReverb::process (float* left, float* right, int numSamples) noexcept
         const float mid = (outL + outR) * 0.707f * (1.0f - w);
         left[i] = outL * w + mid;
         right[i] = outR * w + mid;
+    }
+}
+
+/** The same steps with nothing gliding: no checks, and every comb line runs over a whole chunk at
+    a time with its state in registers. Nothing feeds back from the late field to the earlier
+    stages, so running stage after stage over a chunk gives exactly the per-sample result. */
+void QuadReverb::processSettled (float* left, float* right, int numSamples) noexcept
+{
+    const float w = width.getTarget(), m = erLateMix.getTarget(), d = diffusion.getTarget();
+    const Vec4 dry (1.0f - d), diffused (d), late (m), wet (1.1f);
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const int n = std::min (chunkLength, numSamples - start);
+        float* l = left + start;
+        float* r = right + start;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec4 y = preEq.processSettled (preDelay.process (Vec4 (l[i], l[i], r[i], r[i])));
+            alignas (16) float yLanes[4];
+            y.store (yLanes);
+            Vec4 sumLeft, sumRight;
+            earlyReflections.process (yLanes[0], yLanes[2], erGainLeft, erGainRight, sumLeft, sumRight);
+            const Vec4 e = pairSums (sumLeft, sumRight);
+            const Vec4 a = allpass1.process (e);
+            const Vec4 mix = dry * duplicateEvenLanes (y) + diffused * duplicateEvenLanes (a);
+            chunkEarly[i] = e;
+            chunkMixLeft[i] = broadcastLane<0> (mix);
+            chunkMixRight[i] = broadcastLane<2> (mix);
+        }
+
+        modLeft.processBlock (chunkMixLeft, chunkLateLeft, n);
+        modRight.processBlock (chunkMixRight, chunkLateRight, n);
+        for (int k = 0; k < combCount; ++k)
+        {
+            combsLeft[k].processAdding (chunkMixLeft, chunkLateLeft, n);
+            combsRight[k].processAdding (chunkMixRight, chunkLateRight, n);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec4 z = allpass2.process (pairSums (chunkLateLeft[i] * lateScale, chunkLateRight[i] * lateScale));
+            const Vec4 q = postEq.processSettled (duplicateEvenLanes (z));
+            alignas (16) float out[4];
+            (wet * (late * q + Vec4 ((1.0f - m) * 0.707f) * chunkEarly[i])).store (out);
+            const float mid = (out[0] + out[2]) * 0.707f * (1.0f - w);
+            l[i] = out[0] * w + mid;
+            r[i] = out[2] * w + mid;
+        }
     }
 }
 } // namespace dolm

@@ -56,8 +56,17 @@ public:
     /** Stereo width 0..1 (a 256-sample glide). */
     void setWidthTarget (float width) noexcept;
 
+    /** Silences the tail: every line, the damping and EQ filter states. Settings, glides and
+        the modulation phases stay. Allocates nothing. */
+    void clear() noexcept;
+
     /** Replaces both channels with the reverb return. Any block length. */
     void process (float* left, float* right, int numSamples) noexcept;
+
+    /** With the shortcuts on (the default), samples on which no setting glides skip every
+        per-sample check and run the lines a block at a time. The output is the same either
+        way; off is for comparison. */
+    void setIdleShortcuts (bool enabled) noexcept { idleShortcuts = enabled; }
 
     int getAppliedConfiguration() const noexcept { return appliedTypeIndex; }
     const EqBand4& getPreEq() const noexcept { return preEq; }
@@ -69,7 +78,11 @@ public:
 
 private:
     void takeNewSettings() noexcept;
+    int samplesUntilSettled() const noexcept;
+    void processGliding (float* left, float* right, int n) noexcept;
+    void processSettled (float* left, float* right, int n) noexcept;
     void applyConfiguration (int index) noexcept;
+    void clearLines() noexcept;
     void startPendingPreDelayChange() noexcept;
     void updateEqBands() noexcept;
     void updateFeedbackGains() noexcept;
@@ -102,5 +115,11 @@ private:
     ReverbEqSettings preEqRequested, postEqRequested, preEqApplied, postEqApplied;
 
     SettingsMailbox<ReverbSettings> mailbox;
+
+    // Settled processing: stage by stage over chunks of this many samples.
+    static constexpr int chunkLength = 256;
+    bool idleShortcuts = true;
+    Vec4 chunkEarly[chunkLength], chunkMixLeft[chunkLength], chunkMixRight[chunkLength],
+         chunkLateLeft[chunkLength], chunkLateRight[chunkLength];
 };
 } // namespace dolm

@@ -1,6 +1,7 @@
 #pragma once
 
-// Which FFT implementation the framework's convolution runs on in this build.
+// Which FFT implementation the framework's transforms - and with them the room convolution
+// (PartitionedConvolver) - run on in this build.
 
 namespace dolm
 {

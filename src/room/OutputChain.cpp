@@ -58,6 +58,15 @@ void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainVal
     prepared = true;
 }
 
+void OutputChain::clear() noexcept
+{
+    airShelf.reset();
+    nosePeak.reset();
+    outputLowPass.reset();
+    rooms.clear();
+    reverb.clear();
+}
+
 void OutputChain::setReverbType (int index)
 {
     const int valid = index >= 0 && index < numReverbPresets ? index : 0;

@@ -38,6 +38,11 @@ public:
         rooms for max(44100, hostRate). */
     void prepare (double hostRate, int maximumBlockSize, const PlainValues& values);
 
+    /** Silences every memory of the chain - tone filters, room and reverb tails - keeping the
+        settings and ramps. Allocates nothing, so it may run on the audio thread; the caller
+        makes sure process() does not run at the same time. */
+    void clear() noexcept;
+
     /** Runs the chain in place over n samples of the two channels. */
     void process (float* left, float* right, int numSamples, const PlainValues& values) noexcept;
 

@@ -1,9 +1,10 @@
 #include "room/RoomConvolutions.h"
 
 #include "resources/Resources.h"
-#include "room/FftEngine.h"
 
-#include <cstring>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
 
 namespace dolm
 {
@@ -12,33 +13,68 @@ namespace
     constexpr std::array<const char*, numRooms> names { "Wooden", "Bright", "Spacey", "Song Booth", "Closet" };
     constexpr std::array<const char*, numRooms> resources { "home_office_wav", "bright_room_wav", "large_room_wav",
                                                             "studio_wav", "small_booth_wav" };
+
+    /** One or two channels of a WAV file in memory, at full length; empty if unreadable. */
+    juce::AudioBuffer<float> decode (const void* data, size_t size, double& rate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            wav.createReaderFor (new juce::MemoryInputStream (data, size, false), true));
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+            return {};
+
+        rate = reader->sampleRate;
+        juce::AudioBuffer<float> result (juce::jlimit (1, 2, (int) reader->numChannels), (int) reader->lengthInSamples);
+        reader->read (result.getArrayOfWritePointers(), result.getNumChannels(), 0, result.getNumSamples());
+        return result;
+    }
+
+    /** A one-sample unit impulse: a room without a response passes its input through. */
+    juce::AudioBuffer<float> unitImpulse()
+    {
+        juce::AudioBuffer<float> b (1, 1);
+        b.setSample (0, 0, 1.0f);
+        return b;
+    }
 } // namespace
 
 const char* roomName (int index) noexcept { return names[(size_t) validRoomIndex (index)]; }
 const char* roomResourceName (int index) noexcept { return resources[(size_t) validRoomIndex (index)]; }
 
-namespace
+juce::AudioBuffer<float> prepareImpulseResponse (const juce::AudioBuffer<float>& decoded, double decodedRate, double rate)
 {
-    /** Zero latency either way. With FFTW, the first 4096 samples of a response are convolved
-        in host-block partitions and the rest in 4096-sample partitions, which costs far less
-        per sample than host-block partitions throughout (above all with small host blocks).
-        The framework's own FFT is slow at the larger size, so without FFTW every partition
-        has the host block's size. */
-    juce::dsp::Convolution makeRoom (juce::dsp::ConvolutionMessageQueue& queue, bool fastLargeFfts)
+    juce::AudioBuffer<float> result = decoded;
+    if (decodedRate != rate && decoded.getNumSamples() > 0)
     {
-        if (fastLargeFfts)
-            return juce::dsp::Convolution { juce::dsp::Convolution::NonUniform { 4096 }, queue };
-        return juce::dsp::Convolution { queue };
+        // Band-limited interpolation with the framework's resampler, to the rounded length.
+        const double ratio = decodedRate / rate;
+        juce::AudioBuffer<float> source = decoded;
+        juce::MemoryAudioSource memory (source, false);
+        juce::ResamplingAudioSource resampler (&memory, false, decoded.getNumChannels());
+        const int length = juce::roundToInt (juce::jmax (1.0, decoded.getNumSamples() / ratio));
+        resampler.setResamplingRatio (ratio);
+        resampler.prepareToPlay (length, decodedRate);
+        result.setSize (decoded.getNumChannels(), length);
+        resampler.getNextAudioBlock ({ &result, 0, length });
     }
-} // namespace
 
-RoomConvolutions::RoomConvolutions() : RoomConvolutions (std::strcmp (activeFftEngine(), "FFTW") == 0) {}
+    float loudest = 0.0f;
+    for (int c = 0; c < result.getNumChannels(); ++c)
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < result.getNumSamples(); ++i)
+            sum += result.getSample (c, i) * result.getSample (c, i);
+        loudest = juce::jmax (loudest, sum);
+    }
+    if (loudest >= 1e-8f)
+        result.applyGain (0.125f / std::sqrt (loudest));
+    return result;
+}
 
-RoomConvolutions::RoomConvolutions (bool fastLargeFfts)
-    : rooms { makeRoom (loaderQueue, fastLargeFfts), makeRoom (loaderQueue, fastLargeFfts),
-              makeRoom (loaderQueue, fastLargeFfts), makeRoom (loaderQueue, fastLargeFfts),
-              makeRoom (loaderQueue, fastLargeFfts) }
+RoomConvolutions::RoomConvolutions()
 {
+    for (auto& room : rooms)
+        room.decoded = unitImpulse();
 }
 
 RoomConvolutions::~RoomConvolutions() = default;
@@ -52,9 +88,13 @@ int RoomConvolutions::loadImpulseResponses()
         if (! ir.isValid())
             continue;
 
-        rooms[(size_t) i].loadImpulseResponse (ir.data, ir.size, juce::dsp::Convolution::Stereo::yes,
-                                               juce::dsp::Convolution::Trim::no, 0,
-                                               juce::dsp::Convolution::Normalise::yes);
+        double rate = 44100.0;
+        auto decoded = decode (ir.data, ir.size, rate);
+        if (decoded.getNumSamples() == 0)
+            continue;
+
+        rooms[(size_t) i].decoded = std::move (decoded);
+        rooms[(size_t) i].decodedRate = rate;
         ++found;
     }
     return found;
@@ -63,12 +103,23 @@ int RoomConvolutions::loadImpulseResponses()
 void RoomConvolutions::prepare (double workingRate, int maximumBlockSize)
 {
     maxBlockSize = juce::jmax (1, maximumBlockSize);
-    const juce::dsp::ProcessSpec spec { workingRate, (juce::uint32) maxBlockSize, 2 };
     for (auto& room : rooms)
     {
-        room.prepare (spec);
-        room.reset();
+        const bool unit = room.decoded.getNumSamples() == 1 && room.decoded.getSample (0, 0) == 1.0f;
+        room.prepared = unit ? room.decoded : prepareImpulseResponse (room.decoded, room.decodedRate, workingRate);
+        for (int c = 0; c < 2; ++c)
+        {
+            const int source = juce::jmin (c, room.prepared.getNumChannels() - 1); // a mono response serves both
+            room.channels[(size_t) c].build (room.prepared.getReadPointer (source), room.prepared.getNumSamples(), maxBlockSize);
+        }
     }
+}
+
+void RoomConvolutions::clear() noexcept
+{
+    for (auto& room : rooms)
+        for (auto& channel : room.channels)
+            channel.clear();
 }
 
 void RoomConvolutions::process (int room, float* left, float* right, int numSamples) noexcept
@@ -76,13 +127,13 @@ void RoomConvolutions::process (int room, float* left, float* right, int numSamp
     if (maxBlockSize == 0 || numSamples <= 0)
         return;
 
-    float* channels[] { left, right };
-    juce::dsp::AudioBlock<float> block (channels, 2, (size_t) juce::jmin (numSamples, maxBlockSize));
-    rooms[(size_t) validRoomIndex (room)].process (juce::dsp::ProcessContextReplacing<float> (block));
+    auto& r = rooms[(size_t) validRoomIndex (room)];
+    r.channels[0].process (left, numSamples);
+    r.channels[1].process (right, numSamples);
 }
 
 int RoomConvolutions::getCurrentIRSize (int room) const
 {
-    return rooms[(size_t) validRoomIndex (room)].getCurrentIRSize();
+    return maxBlockSize == 0 ? 0 : rooms[(size_t) validRoomIndex (room)].prepared.getNumSamples();
 }
 } // namespace dolm

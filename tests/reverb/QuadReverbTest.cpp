@@ -366,3 +366,44 @@ TEST (QuadReverb, PrepareKeepsTheTailAtTheSameRateAndRebuildsForAnother)
     EXPECT_GT (energy (after.left), 1e-4);
 }
 } // namespace dolm
+
+namespace dolm
+{
+// While nothing glides the reverb takes shortcuts (no per-sample checks, lines run a chunk at a
+// time); the output must not change by a single bit, whatever the block sizes and settings.
+TEST (QuadReverb, IdleShortcutsChangeNothing)
+{
+    Reverb fast, full;
+    full.reverb.setIdleShortcuts (false);
+
+    std::mt19937 rng (9);
+    std::uniform_int_distribution<int> lengths (1, 1500);
+    auto other = plainSettings();
+    other.dampingHz = 5000.0f;
+    other.preEq = { 400.0f, 2.0f, 6.0f, 1, false };
+    other.postEq = { 3000.0f, 0.7f, -4.0f, 3, true };
+    other.diffusion = 0.3f;
+    other.erLateMix = 0.8f;
+    other.modRateHz = 0.5f;
+
+    auto input = noiseBurst (samples (3.0), 0.5f, 21);
+    auto expected = input;
+    int done = 0;
+    for (int block = 0; done < input.size(); ++block)
+    {
+        if (block == 40)
+            for (auto* r : { &fast, &full })
+                r->reverb.applySettings (other); // every glide at once, the configuration kept
+        const float decay = block < 60 ? 1.0f : 2.5f;
+        const int n = std::min (lengths (rng), input.size() - done);
+        for (auto* r : { &fast, &full })
+            r->reverb.setDecayTimeTarget (decay);
+        fast.reverb.process (input.left.data() + done, input.right.data() + done, n);
+        full.reverb.process (expected.left.data() + done, expected.right.data() + done, n);
+        done += n;
+    }
+    EXPECT_EQ (input.left, expected.left);
+    EXPECT_EQ (input.right, expected.right);
+    EXPECT_GT (energy (input.left, samples (2.5)), 0.0);
+}
+} // namespace dolm

@@ -1,0 +1,324 @@
+#include "room/PartitionedConvolver.h"
+
+#include "dsp/Vec4.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dolm
+{
+namespace
+{
+    int nextPowerOfTwo (int n) noexcept
+    {
+        int p = 1;
+        while (p < n)
+            p <<= 1;
+        return p;
+    }
+
+    int log2Of (int powerOfTwo) noexcept
+    {
+        int order = 0;
+        while ((1 << order) < powerOfTwo)
+            ++order;
+        return order;
+    }
+
+    /** Later stages grow by this factor and are never longer than this many first-stage
+        partitions (a longer one would make its transforms too big a share of one block). */
+    constexpr int growth = 4;
+    constexpr int longestStageInFirstPartitions = 32;
+
+    /** Work of a transform of 2T points, in units of one T-bin multiply-add (measured with
+        FFTW; it only balances the slices, it changes no result). */
+    int transformWeight (int partitionSize) noexcept { return std::max (1, log2Of (2 * partitionSize) / 3); }
+} // namespace
+
+//==============================================================================
+/** One partition size: the response's partitions from `start` on, as spectra, with the matching
+    spectra of past input (a frequency-domain delay line). Overlap-save with transforms of twice
+    the partition size. */
+struct PartitionedConvolver::Stage
+{
+    Stage (const float* response, int begin, int end, int partitionSize, int firstPartitionSize)
+        : size (partitionSize),
+          stride ((partitionSize + 1 + 3) & ~3),
+          numPartitions (std::max (1, (end - begin + partitionSize - 1) / partitionSize)),
+          fft (log2Of (2 * partitionSize)),
+          responseRe ((size_t) (numPartitions * stride)), responseIm (responseRe.size()),
+          historyRe (responseRe.size()), historyIm (responseRe.size()),
+          sumRe ((size_t) stride), sumIm ((size_t) stride),
+          work ((size_t) (4 * partitionSize)),
+          input ((size_t) (2 * partitionSize)),
+          ready ((size_t) partitionSize), pending ((size_t) partitionSize),
+          ticksPerPeriod (partitionSize / firstPartitionSize)
+    {
+        for (int k = 0; k < numPartitions; ++k)
+        {
+            std::fill (work.begin(), work.end(), 0.0f);
+            const int from = begin + k * size;
+            const int count = std::max (0, std::min (size, end - from));
+            std::copy (response + from, response + from + count, work.begin());
+            fft.performRealOnlyForwardTransform (work.data(), true);
+            split (responseRe.data() + k * stride, responseIm.data() + k * stride);
+        }
+
+        totalWeight = 2 * transformWeight (size) + numPartitions;
+        clear();
+    }
+
+    void clear() noexcept
+    {
+        for (auto* v : { &historyRe, &historyIm, &sumRe, &sumIm, &input, &ready, &pending })
+            std::fill (v->begin(), v->end(), 0.0f);
+        newest = 0;
+        readPosition = 0;
+        tick = 0;
+        unitsDone = 0;
+        weightDone = totalWeight; // nothing pending
+    }
+
+    //==============================================================================
+    /** Transforms `input` (previous partition, then the current one) into history slot `slot`. */
+    void transformInput (int slot) noexcept
+    {
+        std::copy (input.begin(), input.end(), work.begin());
+        fft.performRealOnlyForwardTransform (work.data(), true);
+        split (historyRe.data() + slot * stride, historyIm.data() + slot * stride);
+    }
+
+    void split (float* re, float* im) noexcept
+    {
+        for (int b = 0; b <= size; ++b)
+        {
+            re[b] = work[(size_t) (2 * b)];
+            im[b] = work[(size_t) (2 * b + 1)];
+        }
+        for (int b = size + 1; b < stride; ++b)
+            re[b] = im[b] = 0.0f;
+    }
+
+    /** sum += history[slot] x response partition k (complex, bin by bin). */
+    void multiplyAdd (int slot, int k) noexcept
+    {
+        const float* xr = historyRe.data() + slot * stride;
+        const float* xi = historyIm.data() + slot * stride;
+        const float* hr = responseRe.data() + k * stride;
+        const float* hi = responseIm.data() + k * stride;
+        float* sr = sumRe.data();
+        float* si = sumIm.data();
+        for (int b = 0; b < stride; b += 4)
+        {
+            const Vec4 a = Vec4::load (xr + b), c = Vec4::load (xi + b), h = Vec4::load (hr + b), g = Vec4::load (hi + b);
+            (Vec4::load (sr + b) + a * h - c * g).store (sr + b);
+            (Vec4::load (si + b) + a * g + c * h).store (si + b);
+        }
+    }
+
+    /** The history slot holding the input spectrum k partitions older than the newest one. */
+    int slotOf (int k) const noexcept { return (newest + k) % numPartitions; }
+
+    /** Inverse transform of `sum`; the valid half of the result lands in `out`. */
+    void inverseInto (float* out) noexcept
+    {
+        for (int b = 0; b <= size; ++b)
+        {
+            work[(size_t) (2 * b)] = sumRe[(size_t) b];
+            work[(size_t) (2 * b + 1)] = sumIm[(size_t) b];
+        }
+        fft.performRealOnlyInverseTransform (work.data());
+        std::copy (work.begin() + size, work.begin() + 2 * size, out);
+    }
+
+    void clearSum() noexcept
+    {
+        std::fill (sumRe.begin(), sumRe.end(), 0.0f);
+        std::fill (sumIm.begin(), sumIm.end(), 0.0f);
+    }
+
+    //==============================================================================
+    // Later stages: fed one first-stage partition of input at a time.
+
+    void feed (const float* samples, int count) noexcept
+    {
+        std::copy (samples, samples + count, input.begin() + size + tick * count);
+        if (++tick < ticksPerPeriod)
+        {
+            workUntil (totalWeight * (tick + 1) / ticksPerPeriod);
+            return;
+        }
+
+        // A whole partition of input is in: the result started one partition ago is due now.
+        workUntil (totalWeight);
+        std::swap (ready, pending);
+        readPosition = 0;
+
+        unitsDone = 0;
+        weightDone = 0;
+        workUntil (std::max (transformWeight (size), totalWeight / ticksPerPeriod)); // transforms `input`
+        std::copy (input.begin() + size, input.end(), input.begin());
+        tick = 0;
+    }
+
+    /** Runs the pending units (forward transform, one multiply-add per partition, inverse
+        transform) until `weight` of the period's work is done. */
+    void workUntil (int weight) noexcept
+    {
+        while (weightDone < weight && unitsDone < numPartitions + 2)
+        {
+            if (unitsDone == 0)
+            {
+                newest = (newest + numPartitions - 1) % numPartitions;
+                transformInput (newest);
+                clearSum();
+                weightDone += transformWeight (size);
+            }
+            else if (unitsDone <= numPartitions)
+            {
+                const int k = unitsDone - 1;
+                multiplyAdd (slotOf (k), k);
+                weightDone += 1;
+            }
+            else
+            {
+                inverseInto (pending.data());
+                weightDone += transformWeight (size);
+            }
+            ++unitsDone;
+        }
+    }
+
+    const int size, stride, numPartitions;
+    juce::dsp::FFT fft;
+    std::vector<float> responseRe, responseIm, historyRe, historyIm, sumRe, sumIm, work, input;
+    int newest = 0;
+
+    std::vector<float> ready, pending;
+    int readPosition = 0;
+    const int ticksPerPeriod;
+    int tick = 0, unitsDone = 0, weightDone = 0, totalWeight = 0;
+};
+
+//==============================================================================
+PartitionedConvolver::PartitionedConvolver() = default;
+PartitionedConvolver::~PartitionedConvolver() = default;
+
+void PartitionedConvolver::build (const float* response, int length, int maximumBlockSize)
+{
+    stages.clear();
+    responseLength = std::max (1, length);
+    std::vector<float> padded ((size_t) responseLength, 0.0f);
+    if (length > 0)
+        std::copy (response, response + length, padded.begin());
+
+    const int first = std::clamp (nextPowerOfTwo (maximumBlockSize), smallestPartition, largestFirstPartition);
+
+    // Stage i covers [2 * size_i, 2 * size_(i+1)), the first one from 0 and the last to the end.
+    std::vector<int> sizes { first };
+    for (;;)
+    {
+        const int next = sizes.back() * growth;
+        if (next > first * longestStageInFirstPartitions || responseLength - 2 * next < next)
+            break;
+        sizes.push_back (next);
+    }
+
+    for (size_t i = 0; i < sizes.size(); ++i)
+    {
+        const int begin = i == 0 ? 0 : 2 * sizes[i];
+        const int end = i + 1 < sizes.size() ? 2 * sizes[i + 1] : responseLength;
+        stages.push_back (std::make_unique<Stage> (padded.data(), begin, std::min (end, responseLength), sizes[i], first));
+    }
+    clear();
+}
+
+void PartitionedConvolver::clear() noexcept
+{
+    for (auto& stage : stages)
+        stage->clear();
+    filled = 0;
+}
+
+std::vector<int> PartitionedConvolver::getPartitionSizes() const
+{
+    std::vector<int> sizes;
+    for (const auto& stage : stages)
+        sizes.push_back (stage->size);
+    return sizes;
+}
+
+void PartitionedConvolver::process (float* samples, int numSamples) noexcept
+{
+    if (stages.empty())
+        return;
+
+    const int partition = stages.front()->size;
+    while (numSamples > 0)
+    {
+        const int n = std::min (numSamples, partition - filled);
+        processChunk (samples, n);
+        samples += n;
+        numSamples -= n;
+    }
+}
+
+void PartitionedConvolver::processChunk (float* samples, int n) noexcept
+{
+    Stage& head = *stages.front();
+    const int size = head.size;
+    const int current = (head.newest + head.numPartitions - 1) % head.numPartitions; // the oldest slot, free now
+
+    if (filled == 0)
+    {
+        // The older partitions' share of this whole partition of output, once.
+        head.clearSum();
+        for (int k = 1; k < head.numPartitions; ++k)
+            head.multiplyAdd (head.slotOf (k - 1), k);
+    }
+
+    std::copy (samples, samples + n, head.input.begin() + size + filled);
+    head.transformInput (current);
+
+    // sum + current x first partition, without disturbing sum (later chunks reuse it).
+    const int stride = head.stride;
+    const float* xr = head.historyRe.data() + current * stride;
+    const float* xi = head.historyIm.data() + current * stride;
+    const float* hr = head.responseRe.data();
+    const float* hi = head.responseIm.data();
+    for (int b = 0; b <= size; ++b)
+    {
+        head.work[(size_t) (2 * b)] = head.sumRe[(size_t) b] + xr[b] * hr[b] - xi[b] * hi[b];
+        head.work[(size_t) (2 * b + 1)] = head.sumIm[(size_t) b] + xr[b] * hi[b] + xi[b] * hr[b];
+    }
+    head.fft.performRealOnlyInverseTransform (head.work.data());
+    std::copy (head.work.begin() + size + filled, head.work.begin() + size + filled + n, samples);
+
+    for (size_t s = 1; s < stages.size(); ++s)
+    {
+        Stage& later = *stages[s];
+        const float* tail = later.ready.data() + later.readPosition;
+        for (int i = 0; i < n; ++i)
+            samples[i] += tail[i];
+        later.readPosition += n;
+    }
+
+    filled += n;
+    if (filled == size)
+        completeFirstPartition();
+}
+
+void PartitionedConvolver::completeFirstPartition() noexcept
+{
+    Stage& head = *stages.front();
+    const int size = head.size;
+    head.newest = (head.newest + head.numPartitions - 1) % head.numPartitions; // the slot just filled
+
+    for (size_t s = 1; s < stages.size(); ++s)
+        stages[s]->feed (head.input.data() + size, size);
+
+    std::copy (head.input.begin() + size, head.input.end(), head.input.begin());
+    std::fill (head.input.begin() + size, head.input.end(), 0.0f);
+    filled = 0;
+}
+} // namespace dolm
