@@ -48,12 +48,24 @@ double threadMicroseconds()
     return (double) t.tv_sec * 1e6 + (double) t.tv_nsec * 1e-3;
 }
 
-/** Runs `once` for 10 s of audio per iteration, one block at a time, and reports the median and
-    the slowest block (thread CPU time) and their ratio; the real-time factor from the mean. */
+double medianOf (std::vector<double> v)
+{
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+/** Runs `once` for 10 s of audio per iteration, one block at a time, timing each block in thread
+    CPU time. Reports the median block, the slowest block and their ratio, and - because on a
+    shared machine single blocks also pay for other processes (cache, interrupts) - the slowest
+    position in the 4096-sample cycle that every convolution schedule here repeats: each block
+    is filed under its position in the cycle, and the worst position's median is compared with
+    the overall median. A block that always carries extra work shows there; a random stall
+    does not. */
 template <typename Once>
 void blockTimes (benchmark::State& state, int blockSize, Once&& once)
 {
     const int blocks = (int) (10.0 * rate) / blockSize;
+    const int cycle = std::max (1, 4096 / blockSize);
     std::vector<double> times;
     times.reserve ((size_t) blocks * 8);
     for (auto _ : state)
@@ -64,15 +76,23 @@ void blockTimes (benchmark::State& state, int blockSize, Once&& once)
             times.push_back (threadMicroseconds() - start);
         }
 
-    std::sort (times.begin(), times.end());
-    const double median = times[times.size() / 2];
+    std::vector<std::vector<double>> byPosition ((size_t) cycle);
     double sum = 0.0;
-    for (double t : times)
-        sum += t;
+    for (size_t i = 0; i < times.size(); ++i)
+    {
+        byPosition[i % (size_t) cycle].push_back (times[i]);
+        sum += times[i];
+    }
+    double worstPosition = 0.0;
+    for (const auto& position : byPosition)
+        worstPosition = std::max (worstPosition, medianOf (position));
+
+    const double median = medianOf (times);
     state.counters["median_us"] = median;
-    state.counters["p999_us"] = times[(size_t) ((double) times.size() * 0.999)];
-    state.counters["worst_us"] = times.back();
-    state.counters["worst_x_median"] = times.back() / median;
+    state.counters["worst_us"] = *std::max_element (times.begin(), times.end());
+    state.counters["worst_x_median"] = state.counters["worst_us"] / median;
+    state.counters["worst_position_us"] = worstPosition;
+    state.counters["worst_position_x_median"] = worstPosition / median;
     state.counters["realtime_x"] = (blockSize / rate * 1e6) / (sum / (double) times.size());
 }
 

@@ -10,6 +10,7 @@
 
 #include "dsp/Vec4.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     /** For loops that keep the write position in a local: the frames, and setWriteIndex() to
         store the position back afterwards. */
     Vec4* frameData() noexcept { return frames.get(); }
+    const Vec4* frameData() const noexcept { return frames.get(); }
     void setWriteIndex (int index) noexcept { writeIndex = index; }
 
     void write (Vec4 x) noexcept
@@ -126,6 +128,49 @@ public:
         previous = current;
         advance();
         return y;
+    }
+
+    /** The values of `count` consecutive read() calls, handed to body (i, value) in order. The
+        positions stay in registers and are wrapped only where a lane reaches the line's end, so
+        a read is four loads and a shuffle. */
+    template <typename Body>
+    void readRun (const DelayLine4& line, int count, Body&& body) noexcept
+    {
+        alignas (16) int32_t o[4], e[4];
+        std::memcpy (o, &offset, sizeof (o));
+        std::memcpy (e, &end, sizeof (e));
+        const char* base = reinterpret_cast<const char*> (line.frameData());
+        const Vec4 f = fraction, g = oneMinusFraction;
+        Vec4 prev = previous;
+
+        for (int i = 0; i < count;)
+        {
+            int run = count - i;
+            for (int lane = 0; lane < 4; ++lane)
+                run = std::min (run, (e[lane] - o[lane]) >> 4);
+
+            const float* p0 = reinterpret_cast<const float*> (base + o[0]);
+            const float* p1 = reinterpret_cast<const float*> (base + o[1]);
+            const float* p2 = reinterpret_cast<const float*> (base + o[2]);
+            const float* p3 = reinterpret_cast<const float*> (base + o[3]);
+            for (int k = 0; k < run; ++k)
+            {
+                const Vec4 current (p0[4 * k], p1[4 * k], p2[4 * k], p3[4 * k]);
+                body (i + k, g * current + f * prev);
+                prev = current;
+            }
+
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                o[lane] += 16 * run;
+                if (o[lane] == e[lane])
+                    o[lane] = 4 * lane;
+            }
+            i += run;
+        }
+
+        std::memcpy (static_cast<void*> (&offset), o, sizeof (o));
+        previous = prev;
     }
 
     /** Moves the positions on by one sample without reading. */

@@ -117,22 +117,19 @@ public:
         meanwhile. */
     void processAdding (const Vec4* x, Vec4* sum, int n) noexcept
     {
-        FixedTap4 t = tap;
         Vec4 s = state;
         const CombFeedback4 f = feedback;
         Vec4* frames = line.frameData();
         const int length = line.getLength();
         int w = line.getWriteIndex();
-        for (int i = 0; i < n; ++i)
+        tap.readRun (line, n, [&] (int i, Vec4 r)
         {
-            const Vec4 r = t.read (line);
             s = f.onePlusK * r - f.k * s;
             frames[w] = f.gain * (s + x[i]);
             if (++w == length)
                 w = 0;
             sum[i] += s;
-        }
-        tap = t;
+        });
         state = s;
         line.setWriteIndex (w);
     }
