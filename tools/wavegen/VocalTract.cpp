@@ -56,26 +56,29 @@ VocalTract::VocalTract (Singer singer, const Formants& formants, const std::vect
     {
         return loudSourceDb[(size_t) targets[i].harmonic] + decibels (std::abs (resonances (anchorHz[i]))) + anchorDb[i];
     };
-    auto tractDb = [&] (double f) { return decibels (std::abs (resonances (f))) + correctionDb (f); };
-
-    // The formant breakpoints are independent of each other (F1 is the reference and keeps 0 dB);
-    // the tract's gain at F5 depends a little on the first breakpoint above it, so iterate.
+    // The formant breakpoints are independent of each other; F1 is the reference and keeps 0 dB.
     const double reference = loudLevel (0);
     for (size_t i = 1; i < firstHigher; ++i)
         anchorDb[i] += targets[i].levelDb - (loudLevel (i) - reference);
-    // The top of the formant region: the stronger of F4 and F5 (often one peak in the male voice).
+    // Above F5 each breakpoint sets the tract's gain at its resonance; the gain wanted there
+    // follows the gain at the top of the formant region (the stronger of F4 and F5, often one
+    // peak in the male voice), which depends a little on the first breakpoint above F5: iterate.
     const size_t top = formants.levelDb[3] > formants.levelDb[4] ? 3 : 4;
-    const double f5 = formants.frequency[4], topQ = formants.frequency[top] / formants.bandwidth[top];
+    const double f5 = formants.frequency[4], topHz = formants.frequency[top], topQ = topHz / formants.bandwidth[top];
+    const double resonancesAtTop = decibels (std::abs (resonances (topHz)));
+    std::vector<double> wantedAboveTop (anchorHz.size()), resonancesAt (anchorHz.size());
+    for (size_t i = firstHigher; i < anchorHz.size(); ++i)
+    {
+        const double f = anchorHz[i];
+        resonancesAt[i] = decibels (std::abs (resonances (f)));
+        wantedAboveTop[i] = decibels (f / higherFormantBandwidth (f) / topQ)
+                            + higherFormantTiltDb (singer) * std::max (0.0, std::log2 (f / f5) - 1.0 / 3.0);
+    }
     for (int iteration = 0; iteration < 30; ++iteration)
     {
-        const double atTop = tractDb (formants.frequency[top]);
+        const double atTop = resonancesAtTop + correctionDb (topHz);
         for (size_t i = firstHigher; i < anchorHz.size(); ++i)
-        {
-            const double f = anchorHz[i];
-            const double wanted = atTop + decibels (f / higherFormantBandwidth (f) / topQ)
-                                  + higherFormantTiltDb (singer) * std::max (0.0, std::log2 (f / f5) - 1.0 / 3.0);
-            anchorDb[i] += wanted - tractDb (f);
-        }
+            anchorDb[i] = atTop + wantedAboveTop[i] - resonancesAt[i];
     }
 }
 
