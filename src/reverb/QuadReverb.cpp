@@ -352,7 +352,7 @@ void QuadReverb::processGliding (float* left, float* right, int numSamples) noex
         alignas (16) float yLanes[4];
         y.store (yLanes);
         earlyReflections.process (yLanes[0], yLanes[2], erGainLeft, erGainRight, sumLeft, sumRight);
-        const Vec4 early = pairSums (sumLeft, sumRight); // {E1, E1, E2, E2}
+        const Vec4 early = earlyPairSums (sumLeft, sumRight); // {E1, E1, E2, E2}
 
         // Diffusion decides how much of the comb input comes through the allpass.
         const Vec4 a = allpass1.process (early);
@@ -388,23 +388,41 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
 {
     const float w = width.getTarget(), m = erLateMix.getTarget(), d = diffusion.getTarget();
     const Vec4 dry (1.0f - d), diffused (d), late (m), wet (1.1f);
+    const int chunk = std::max (1, std::min (chunkLength, earlyReflections.getLongestRun()));
 
-    for (int start = 0; start < numSamples; start += chunkLength)
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        const int n = std::min (chunkLength, numSamples - start);
+        const int n = std::min (chunk, numSamples - start);
         float* l = left + start;
         float* r = right + start;
 
+        alignas (16) float yLeft[chunkLength], yRight[chunkLength], earlyLeft[chunkLength], earlyRight[chunkLength];
         for (int i = 0; i < n; ++i)
         {
             const Vec4 y = preEq.processSettled (preDelay.process (Vec4 (l[i], l[i], r[i], r[i])));
-            alignas (16) float yLanes[4];
-            y.store (yLanes);
+            chunkMixLeft[i] = duplicateEvenLanes (y); // {yL, yL, yR, yR} until the mix below
+            yLeft[i] = y[0];
+            yRight[i] = y[2];
+        }
+
+        // Early reflections four samples at a time, the rest one by one.
+        const int grouped = n & ~3;
+        if (grouped > 0)
+            earlyReflections.processRun (yLeft, yRight, grouped, erGainLeft, erGainRight, earlyLeft, earlyRight);
+        for (int i = grouped; i < n; ++i)
+        {
             Vec4 sumLeft, sumRight;
-            earlyReflections.process (yLanes[0], yLanes[2], erGainLeft, erGainRight, sumLeft, sumRight);
-            const Vec4 e = pairSums (sumLeft, sumRight);
+            earlyReflections.process (yLeft[i], yRight[i], erGainLeft, erGainRight, sumLeft, sumRight);
+            const Vec4 e = earlyPairSums (sumLeft, sumRight);
+            earlyLeft[i] = e[0];
+            earlyRight[i] = e[2];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec4 e (earlyLeft[i], earlyLeft[i], earlyRight[i], earlyRight[i]);
             const Vec4 a = allpass1.process (e);
-            const Vec4 mix = dry * duplicateEvenLanes (y) + diffused * duplicateEvenLanes (a);
+            const Vec4 mix = dry * chunkMixLeft[i] + diffused * duplicateEvenLanes (a);
             chunkEarly[i] = e;
             chunkMixLeft[i] = broadcastLane<0> (mix);
             chunkMixRight[i] = broadcastLane<2> (mix);
