@@ -116,6 +116,30 @@ struct PartitionedConvolver::Stage
         }
     }
 
+    /** sum = the sum over k = 1 .. numPartitions - 1 of history[slotOf (k - 1)] x partition k,
+        each bin summed in registers (in the same order as repeated multiplyAdd() calls). */
+    void sumOlderPartitions() noexcept
+    {
+        float* sr = sumRe.data();
+        float* si = sumIm.data();
+        for (int b = 0; b < stride; b += 4)
+        {
+            Vec4 re (0.0f), im (0.0f);
+            for (int k = 1; k < numPartitions; ++k)
+            {
+                const int slot = slotOf (k - 1);
+                const Vec4 a = Vec4::load (historyRe.data() + slot * stride + b);
+                const Vec4 c = Vec4::load (historyIm.data() + slot * stride + b);
+                const Vec4 h = Vec4::load (responseRe.data() + k * stride + b);
+                const Vec4 g = Vec4::load (responseIm.data() + k * stride + b);
+                re = re + a * h - c * g;
+                im = im + a * g + c * h;
+            }
+            re.store (sr + b);
+            im.store (si + b);
+        }
+    }
+
     /** The history slot holding the input spectrum k partitions older than the newest one. */
     int slotOf (int k) const noexcept { return (newest + k) % numPartitions; }
 
@@ -272,9 +296,7 @@ void PartitionedConvolver::processChunk (float* samples, int n) noexcept
     if (filled == 0)
     {
         // The older partitions' share of this whole partition of output, once.
-        head.clearSum();
-        for (int k = 1; k < head.numPartitions; ++k)
-            head.multiplyAdd (head.slotOf (k - 1), k);
+        head.sumOlderPartitions();
     }
 
     std::copy (samples, samples + n, head.input.begin() + size + filled);
