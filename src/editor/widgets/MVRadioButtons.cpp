@@ -2,6 +2,8 @@
 
 #include "editor/widgets/EditorImages.h"
 
+#include <cmath>
+
 namespace dolm
 {
 MVRadioButtons::RadioButton::RadioButton (int buttonIndex, RadioButtonDelegate& owner)
@@ -85,7 +87,7 @@ void MVRadioButtons::setValue (bool shouldRepaint, float newValue)
     value = newValue;
     const int count = getNumButtons();
     if (count > 0)
-        showSelected (juce::jlimit (0, count - 1, juce::roundToInt (newValue * (float) count)));
+        showSelected (juce::jlimit (0, count - 1, (int) std::floor (newValue * (float) count + 0.5f))); // halves round up
     if (shouldRepaint)
         repaint();
 }
