@@ -1,0 +1,75 @@
+// dolm-editorshot <docs folder> [content folder]
+//
+// Opens the editor on a fresh processor, without a window, and writes what it draws:
+//   editor-100.png, editor-200.png     the main window at 100 % and 200 %
+//   editor-tab-<name>.png              each envelope tab selected (100 %)
+// The user data goes to a temporary folder; the machine-wide content (factory presets, singer
+// material) is read from the given content folder when there is one.
+
+#include "editor/BramorAudioProcessorEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+    std::printf ("%s %s (%d x %d)\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8(),
+                 image.getWidth(), image.getHeight());
+    return ok;
+}
+
+juce::Image snapshot (dolm::BramorAudioProcessorEditor& editor, float scale)
+{
+    editor.timerCallback(); // meters, read-out and envelopes as after the first tick
+    return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
+}
+
+int run (const juce::File& docs, const juce::File& content)
+{
+    const auto userBase = juce::File::createTempFile ("dolm-editorshot");
+    userBase.createDirectory();
+    setenv ("DOLM_USER_DATA_BASE", userBase.getFullPathName().toRawUTF8(), 1);
+    if (content.isDirectory())
+        setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+
+    bool ok = docs.createDirectory().wasOk();
+    {
+        dolm::BramorAudioProcessor processor;
+        {
+            dolm::BramorAudioProcessorEditor editor (processor);
+            ok = writePng (snapshot (editor, 1.0f), docs.getChildFile ("editor-100.png")) && ok;
+            ok = writePng (snapshot (editor, 2.0f), docs.getChildFile ("editor-200.png")) && ok;
+
+            const char* tabNames[] = { "gain", "pitch", "dynamics", "vowel" };
+            for (int tab = 0; tab < 4; ++tab)
+            {
+                editor.getTabs().tabSelected (tab);
+                ok = writePng (snapshot (editor, 1.0f), docs.getChildFile (juce::String ("editor-tab-") + tabNames[tab] + ".png")) && ok;
+            }
+            editor.getTabs().tabSelected (0);
+        }
+    }
+    userBase.deleteRecursively();
+    return ok ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: dolm-editorshot <docs folder> [content folder]\n");
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI framework;
+    return run (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]),
+                argc > 2 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]) : juce::File());
+}
