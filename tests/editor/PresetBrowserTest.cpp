@@ -150,6 +150,18 @@ TEST_F (PresetBrowser, ARowOfAnotherCategoryLoadsAndMovesTheBar)
     EXPECT_TRUE (view->getPresetBar().getPreviousButton().isButtonEnabled());
 }
 
+TEST_F (PresetBrowser, ALibraryRescanRefreshesTheShownRows)
+{
+    view->openBrowser();
+    view->showCategory (library->getRootUserCategoryIndex());
+    writeUser ("Another.dolmpreset", 8);
+    controller->presetLibraryChanged ("p");
+    EXPECT_EQ (presetRows(), juce::StringArray ({ "Another", "Choir" }));
+
+    clickPreset (0);
+    EXPECT_EQ (provider.sound, test::payloadOf (300, 8));
+}
+
 TEST_F (PresetBrowser, TrashOnlyOnPresetsOfTheRootUserFolder)
 {
     struct Case

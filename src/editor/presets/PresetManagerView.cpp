@@ -46,6 +46,10 @@ void PresetManagerView::rebuildCategoryList()
     categoryList.clear();
     for (const auto& category : library.getCategories())
         categoryList.addItem (category.displayName, false, current.valid && current.categoryIndex == category.index);
+
+    // The shown category's rows may point at entries that moved in the rescan.
+    if (shownCategory >= 0)
+        fillPresetList (shownCategory);
     categoryScroller.updateListSize();
     presetScroller.updateListSize();
 }
