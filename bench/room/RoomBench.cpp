@@ -1,4 +1,6 @@
+#include "dsp/ToneFilters.h"
 #include "resources/Resources.h"
+#include "room/ReverbPresets.h"
 #include "room/FftEngine.h"
 #include "room/OutputChain.h"
 
@@ -205,6 +207,141 @@ void outputChain (benchmark::State& state)
     state.SetLabel (partitionLabel (c.chain.getRooms().getConvolver (0, 0)));
 }
 BENCHMARK (outputChain)->ArgNames ({ "block" })->Arg (512)->Arg (128)->Arg (64);
+
+// For comparison: the chain as it was built before - the framework's convolution (non-uniform,
+// 4096-sample head) as the room, the reverb with every per-sample check - with the same stages
+// and default levels (constant, so its level loops are, if anything, a little cheaper).
+struct PreviousChain
+{
+    dolm::PlainValues values {};
+    dolm::Biquad4 airShelf, nosePeak, outputLowPass;
+    juce::dsp::Convolution room { juce::dsp::Convolution::NonUniform { 4096 } };
+    dolm::QuadReverb reverb;
+    std::vector<float> source, left, right, wetLeft, wetRight;
+    int blockSize;
+
+    explicit PreviousChain (int n)
+        : source (noise (n, 3)), left ((size_t) n), right ((size_t) n), wetLeft ((size_t) n), wetRight ((size_t) n), blockSize (n)
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = dolm::parameterTable[i].defaultValue;
+        dolm::applyReverbPreset (reverb, 0);
+        reverb.setDecayTimeTarget (2.0f);
+        reverb.setIdleShortcuts (false);
+        reverb.prepare (rate);
+        outputLowPass.setCoefficients (dolm::outputLowPassCoefficients (rate));
+
+        const auto ir = dolm::lookupResource ("home_office_wav");
+        room.loadImpulseResponse (ir.data, ir.size, juce::dsp::Convolution::Stereo::yes, juce::dsp::Convolution::Trim::no, 0,
+                                  juce::dsp::Convolution::Normalise::yes);
+        room.prepare ({ rate, (juce::uint32) n, 2 });
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (room.getCurrentIRSize() <= 1 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            once();
+            juce::Thread::sleep (1);
+        }
+        for (int i = 0; i < (int) rate / blockSize; ++i)
+            once();
+    }
+
+    void once()
+    {
+        left = source;
+        right = source;
+        airShelf.setCoefficients (dolm::airShelfCoefficients (values[dolm::Param::air], rate));
+        nosePeak.setCoefficients (dolm::nosePeakCoefficients (values[dolm::Param::nose], rate));
+        reverb.setDecayTimeTarget (0.1f + 4.8f * values[dolm::Param::reverbSize] / 2.0f);
+        reverb.setWidthTarget (values[dolm::Param::reverbWidth]);
+        const int n = blockSize;
+        for (int i = 0; i < n; ++i)
+        {
+            alignas (16) float lanes[4];
+            outputLowPass.process (nosePeak.process (airShelf.process (dolm::Vec4 (left[(size_t) i], right[(size_t) i], 0.0f, 0.0f)))).store (lanes);
+            left[(size_t) i] = wetLeft[(size_t) i] = lanes[0];
+            right[(size_t) i] = wetRight[(size_t) i] = lanes[1];
+        }
+        float* channels[] { wetLeft.data(), wetRight.data() };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+        room.process (juce::dsp::ProcessContextReplacing<float> (block));
+        const float roomLevel = values[dolm::Param::roomLevel], reverbLevel = 2.0f * values[dolm::Param::reverbLevel];
+        const float gain = values[dolm::Param::outputGain];
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = wetLeft[(size_t) i] = left[(size_t) i] + roomLevel * wetLeft[(size_t) i];
+            right[(size_t) i] = wetRight[(size_t) i] = right[(size_t) i] + roomLevel * wetRight[(size_t) i];
+        }
+        reverb.process (wetLeft.data(), wetRight.data(), n);
+        float peak = 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = (left[(size_t) i] + reverbLevel * wetLeft[(size_t) i]) * gain;
+            right[(size_t) i] = (right[(size_t) i] + reverbLevel * wetRight[(size_t) i]) * gain;
+            peak = std::max (peak, std::abs (left[(size_t) i]));
+        }
+        benchmark::DoNotOptimize (peak);
+    }
+};
+
+void previousOutputChain (benchmark::State& state)
+{
+    PreviousChain c ((int) state.range (0));
+    for (auto _ : state)
+    {
+        c.once();
+        benchmark::DoNotOptimize (c.left.data());
+    }
+    addRateCounters (state, c.blockSize);
+}
+BENCHMARK (previousOutputChain)->ArgNames ({ "block" })->Arg (512)->Arg (128)->Arg (64);
+
+void previousOutputChainBlockTimes (benchmark::State& state)
+{
+    PreviousChain c ((int) state.range (0));
+    blockTimes (state, c.blockSize, [&] { c.once(); });
+}
+BENCHMARK (previousOutputChainBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Arg (512)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The two chains block for block in turn, so both see the same machine load: mean thread CPU
+// time per block of each, and the speed-up.
+void outputChainAgainstPrevious (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    PreparedChain now (blockSize);
+    PreviousChain before (blockSize);
+    double nowTotal = 0.0, beforeTotal = 0.0;
+    for (auto _ : state)
+    {
+        double t = threadMicroseconds();
+        now.once();
+        const double middle = threadMicroseconds();
+        before.once();
+        const double end = threadMicroseconds();
+        nowTotal += middle - t;
+        beforeTotal += end - middle;
+    }
+    const double blocks = (double) state.iterations();
+    state.counters["now_us"] = nowTotal / blocks;
+    state.counters["before_us"] = beforeTotal / blocks;
+    state.counters["now_realtime_x"] = blockSize / rate * 1e6 / (nowTotal / blocks);
+    state.counters["before_realtime_x"] = blockSize / rate * 1e6 / (beforeTotal / blocks);
+    state.counters["speedup"] = beforeTotal / nowTotal;
+}
+BENCHMARK (outputChainAgainstPrevious)->ArgNames ({ "block" })->Arg (512)->Arg (128)->Arg (64);
+
+// Building the five rooms for a rate (message thread, in prepareToPlay).
+void roomPrepare (benchmark::State& state)
+{
+    dolm::RoomConvolutions rooms;
+    rooms.loadImpulseResponses();
+    double hostRate = 44100.0;
+    for (auto _ : state)
+    {
+        rooms.prepare (hostRate, 512);
+        hostRate = hostRate == 44100.0 ? 48000.0 : 44100.0;
+    }
+}
+BENCHMARK (roomPrepare)->Unit (benchmark::kMillisecond)->Iterations (10);
 
 void outputChainBlockTimes (benchmark::State& state)
 {
