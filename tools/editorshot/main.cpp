@@ -3,6 +3,8 @@
 // Opens the editor on a fresh processor, without a window, and writes what it draws:
 //   editor-100.png, editor-200.png     the main window at 100 % and 200 %
 //   editor-tab-<name>.png              each envelope tab selected (100 %)
+//   editor-envelope-<gain, pitch>.png  the envelope panel close up (200 %)
+//   editor-popup-<modulation, settings>.png, editor-browser[-saveas].png   with each one open
 // The user data goes to a temporary folder; the machine-wide content (factory presets, singer
 // material) is read from the given content folder when there is one.
 
@@ -32,6 +34,41 @@ juce::Image snapshot (dolm::BramorAudioProcessorEditor& editor, float scale)
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 }
 
+/** The envelope panel close up (gain and pitch), each pop-up open, and the preset browser with
+    its save-as panel. */
+bool writePopupsAndBrowser (dolm::BramorAudioProcessorEditor& editor, const juce::File& docs)
+{
+    auto write = [&] (const juce::Image& image, const char* name) { return writePng (image, docs.getChildFile (name)); };
+    bool ok = true;
+
+    const juce::Rectangle<int> envelopeArea { 264, 176, 480, 146 };
+    ok = write (editor.createComponentSnapshot (envelopeArea, true, 2.0f), "editor-envelope-gain.png") && ok;
+    editor.getTabs().tabSelected (1);
+    editor.timerCallback();
+    ok = write (editor.createComponentSnapshot (envelopeArea, true, 2.0f), "editor-envelope-pitch.png") && ok;
+    editor.getTabs().tabSelected (0);
+
+    auto& modulation = editor.getModulationPopup (1);
+    modulation.open();
+    ok = write (snapshot (editor, 1.0f), "editor-popup-modulation.png") && ok;
+    modulation.close();
+
+    auto& settings = editor.getSettingsPopup();
+    settings.open();
+    ok = write (snapshot (editor, 1.0f), "editor-popup-settings.png") && ok;
+    settings.close();
+
+    auto& browser = editor.getPresetView();
+    browser.openBrowser();
+    if (browser.getShownCategory() < 0)
+        browser.showCategory (0);
+    ok = write (snapshot (editor, 1.0f), "editor-browser.png") && ok;
+    browser.openSaveAs();
+    ok = write (snapshot (editor, 1.0f), "editor-browser-saveas.png") && ok;
+    browser.closeBrowser();
+    return ok;
+}
+
 int run (const juce::File& docs, const juce::File& content)
 {
     const auto userBase = juce::File::createTempFile ("dolm-editorshot");
@@ -55,6 +92,7 @@ int run (const juce::File& docs, const juce::File& content)
                 ok = writePng (snapshot (editor, 1.0f), docs.getChildFile (juce::String ("editor-tab-") + tabNames[tab] + ".png")) && ok;
             }
             editor.getTabs().tabSelected (0);
+            ok = writePopupsAndBrowser (editor, docs) && ok;
         }
     }
     userBase.deleteRecursively();
