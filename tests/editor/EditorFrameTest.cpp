@@ -248,6 +248,34 @@ TEST_F (EditorFixture, StoredZoomOpensTheEditorScaledAndAChoiceIsStored)
     EXPECT_FLOAT_EQ (editor->getTransform().mat00, 2.5f);
 }
 
+TEST_F (EditorFixture, AZoomChoiceResizesTheWindowAroundTheEditor)
+{
+    // What a plug-in wrapper or the standalone window does: follow the editor's transformed size.
+    struct Frame : juce::Component
+    {
+        juce::Rectangle<int> editorArea;
+        void childBoundsChanged (juce::Component* child) override
+        {
+            editorArea = getLocalArea (child, child->getLocalBounds());
+        }
+    } frame;
+
+    open();
+    frame.addAndMakeVisible (*editor);
+    MouseDriver::click (editor->getWindowZoom().getButton(), { 8, 8 });
+    ASSERT_TRUE (editor->getWindowZoom().getList().isOpen());
+    MouseDriver::click (editor->getWindowZoom().getList(), { 40, 17 + (220 - 34) / 6 * 3 + 10 });
+    EXPECT_EQ (frame.editorArea, juce::Rectangle<int> (0, 0, 1536, 503)); // 1536 x 502.5
+    EXPECT_EQ (processor.getSettings().getValue ("Zoom"), "150");
+
+    auto& list = editor->getWindowZoom().getList();
+    MouseDriver::click (editor->getWindowZoom().getButton(), { 8, 8 });
+    ASSERT_TRUE (list.isOpen());
+    MouseDriver::click (list, { 40, 17 + (220 - 34) / 6 / 2 });
+    EXPECT_EQ (frame.editorArea, juce::Rectangle<int> (0, 0, 768, 252));
+    frame.removeChildComponent (editor.get());
+}
+
 TEST_F (EditorFixture, AStateLoadRefreshesEveryListAndKnob)
 {
     open();
