@@ -46,7 +46,8 @@ TEST_F (Popups, ModulationPopupOpensAtItsPlaceAndClosesOnAClickOutside)
 
     mouse.click ({ 100, 300 }); // anywhere else
     EXPECT_FALSE (dynamics.isOpen());
-    EXPECT_EQ (editor->getComponentAt (juce::Point<int> (100, 300)), editor->getComponentAt (juce::Point<int> (101, 301)));
+    EXPECT_EQ (dynamic_cast<BackgroundPlate*> (editor->getComponentAt (juce::Point<int> (100, 300))), nullptr)
+        << "the dimming plate goes with the pop-up";
 }
 
 TEST_F (Popups, ModulationAmountsShowAsBipolarPercentages)
