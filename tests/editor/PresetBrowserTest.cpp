@@ -162,6 +162,21 @@ TEST_F (PresetBrowser, ALibraryRescanRefreshesTheShownRows)
     EXPECT_EQ (provider.sound, test::payloadOf (300, 8));
 }
 
+TEST_F (PresetBrowser, AnUnlistedSoundMarksNoRow)
+{
+    view->openBrowser();
+    clickCategory ("Choirs");
+    clickPreset (1);
+    ASSERT_EQ (view->getPresetList().getSelectedIndex(), 1);
+
+    const auto bytes = test::wrapped (test::payloadOf (300, 9));
+    controller->presetLibraryChanged (juce::Base64::toBase64 (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (view->getPresetList().getSelectedIndex(), -1);
+    EXPECT_EQ (view->getPresetBar().getPresetName(), "** Imported **");
+    EXPECT_EQ (view->getPresetBar().getNameColour(), juce::Colour (0xffd3d3d3));
+    EXPECT_FALSE (view->getPresetBar().getNextButton().isButtonEnabled());
+}
+
 TEST_F (PresetBrowser, TrashOnlyOnPresetsOfTheRootUserFolder)
 {
     struct Case
