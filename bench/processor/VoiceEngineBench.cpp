@@ -3,13 +3,20 @@
 // of all 24 voices with two layers. "realtime" is seconds of audio rendered per second of CPU.
 //
 // BM_ProcessBlock measures the whole audio callback; BM_VoicesOnly the synthesiser alone.
+// BM_BlockTimes times every block of a long busy passage in small host blocks (chords of 20
+// voices with two layers, four notes changing every quarter second) and reports the median and
+// the slowest block (thread CPU time per block): a block far slower than the others would make a
+// host drop out.
 
 #include "processor/BramorAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 namespace
 {
@@ -109,6 +116,68 @@ void BM_VoicesOnly (benchmark::State& state)
     report (state);
 }
 
+/** CPU time of this thread: on a shared machine, wall time would mostly time the other processes. */
+double threadCpuMicros()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
+}
+
+void BM_BlockTimes (benchmark::State& state)
+{
+    const int hostBlock = (int) state.range (0);
+    SingingProcessor s (20, 2);
+    if (! s.ready())
+    {
+        state.SkipWithError ("no singer material: build the content target first");
+        return;
+    }
+    s.processor->prepareToPlay (sampleRate, hostBlock);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+
+    int notes[20];
+    for (int v = 0; v < 20; ++v)
+        notes[v] = 40 + (v * 37) % 45;
+
+    std::vector<double> micros;
+    micros.reserve (1 << 20);
+    const int changeEvery = (int) sampleRate / 4;
+    long long sample = 0;
+    int next = 0;
+    for (auto _ : state)
+    {
+        midi.clear();
+        if (sample == 0)
+            for (int v = 0; v < 20; ++v)
+                midi.addEvent (juce::MidiMessage::noteOn (1, notes[v], (juce::uint8) 100), 0);
+        else if (sample / changeEvery != (sample + hostBlock) / changeEvery)
+            for (int k = 0; k < 4; ++k, next = (next + 1) % 20)
+            {
+                midi.addEvent (juce::MidiMessage::noteOff (1, notes[next]), 0);
+                notes[next] = 40 + (notes[next] - 40 + 17) % 45;
+                midi.addEvent (juce::MidiMessage::noteOn (1, notes[next], (juce::uint8) 100), 1);
+            }
+        const double t0 = threadCpuMicros();
+        s.processor->processBlock (buffer, midi);
+        const double t1 = threadCpuMicros();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        if (micros.size() < micros.capacity())
+            micros.push_back (t1 - t0);
+        sample += hostBlock;
+    }
+
+    std::sort (micros.begin(), micros.end());
+    const double median = micros.empty() ? 0.0 : micros[micros.size() / 2];
+    const double worst = micros.empty() ? 0.0 : micros.back();
+    state.counters["median_us"] = median;
+    state.counters["worst_us"] = worst;
+    state.counters["worst_per_median"] = median > 0.0 ? worst / median : 0.0;
+    state.counters["p999_us"] = micros.empty() ? 0.0 : micros[(micros.size() * 999) / 1000];
+    state.counters["realtime"] = benchmark::Counter (hostBlock / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void voiceCases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "voices", "layers" })->Args ({ 1, 1 })->Args ({ 8, 2 })->Args ({ 24, 2 })->Unit (benchmark::kMicrosecond);
@@ -117,3 +186,4 @@ void voiceCases (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_ProcessBlock)->Apply (voiceCases);
 BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
+BENCHMARK (BM_BlockTimes)->ArgName ("block")->Arg (64)->Arg (128)->Iterations (20000)->Unit (benchmark::kMicrosecond);

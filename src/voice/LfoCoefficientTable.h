@@ -37,6 +37,7 @@
 #include "voice/LfoCurve.h"
 
 #include <array>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -87,6 +88,15 @@ public:
     /** Writer threads: the curve currently in use by an LFO. */
     LfoCurve getCurve (int lfo) const;
 
+    /** The spline coefficients a sub-voice used last, with the entries they came from. Valid only
+        while one Reader pins the table: a later table may reuse the address with other curves. */
+    struct EntryCache
+    {
+        const Entry* table = nullptr;
+        int warpIndex = -1, valueIndex = -1;
+        Vec4 warp[4], value[4];
+    };
+
     //==============================================================================
     /** Audio thread: pins the current table for as long as it lives (normally one block).
         Readers may nest; only one thread reads at a time. */
@@ -102,6 +112,10 @@ public:
         /** The four LFO values (lanes pitch, vowel, dynamics, gain) at four phases in 0..1. */
         Vec4 evaluate (Vec4 phase) const noexcept { return evaluateAt (entries, phase); }
 
+        /** The same value, fetching an entry from the table only when a phase has moved to
+            another segment (the table is far larger than the caches). */
+        Vec4 evaluate (Vec4 phase, EntryCache& cache) const noexcept { return evaluateAt (entries, phase, cache); }
+
         const Entry* data() const noexcept { return entries; }
 
     private:
@@ -112,6 +126,8 @@ public:
     /** The four LFO values of `table` at four phases. Phases are limited to 0..0.9999 for the
         segment choice, so any value indexes inside the table. */
     static inline Vec4 evaluateAt (const Entry* table, Vec4 phase) noexcept;
+
+    static inline Vec4 evaluateAt (const Entry* table, Vec4 phase, EntryCache& cache) noexcept;
 
     /** Fills `table` (numEntries entries) for the given curves. Pure; any thread. */
     static void build (Entry* table, const std::array<LfoCurve, numLfos>& curves) noexcept;
@@ -166,5 +182,30 @@ inline Vec4 LfoCoefficientTable::evaluateAt (const Entry* table, Vec4 phase) noe
     // ... and the warped phase picks the value segments.
     const Entry& valueEntry = table[entryIndex (segmentFor (warped))];
     return spline (valueEntry.value, segmentPosition (warped));
+}
+
+inline Vec4 LfoCoefficientTable::evaluateAt (const Entry* table, Vec4 phase, EntryCache& cache) noexcept
+{
+    if (cache.table != table)
+    {
+        cache.table = table;
+        cache.warpIndex = cache.valueIndex = -1;
+    }
+
+    const int warpIndex = entryIndex (segmentFor (phase));
+    if (warpIndex != cache.warpIndex)
+    {
+        cache.warpIndex = warpIndex;
+        std::copy (table[warpIndex].warp, table[warpIndex].warp + 4, cache.warp);
+    }
+    const Vec4 warped = spline (cache.warp, segmentPosition (phase));
+
+    const int valueIndex = entryIndex (segmentFor (warped));
+    if (valueIndex != cache.valueIndex)
+    {
+        cache.valueIndex = valueIndex;
+        std::copy (table[valueIndex].value, table[valueIndex].value + 4, cache.value);
+    }
+    return spline (cache.value, segmentPosition (warped));
 }
 } // namespace dolm

@@ -51,11 +51,12 @@ QuadEnvelope::QuadEnvelope() noexcept
         stageIncrement[s] = Vec4 (increments[s]);
         stageCurve[s] = Vec4 (curves[s]);
     }
-    increment = stageIncrement[0];
-    curve = stageCurve[0];
+    motion.increment = stageIncrement[0];
+    motion.curve = stageCurve[0];
     updateCurveIsLinear();
-    fromLevel = level[0];
-    toLevel = level[1];
+    motion.fromLevel = level[0];
+    motion.toLevel = level[1];
+    atAdvanceStart = motion;
 }
 
 void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSampleRate,
@@ -88,27 +89,46 @@ void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSa
         sampleRate = newSampleRate;
     updateIncrements();
 
-    active = true;
-    released = false;
-    position = Vec4 (0.0f);
-    last = level[0];
-    increment = stageIncrement[0];
-    curve = stageCurve[0];
+    motion = Motion {};
+    motion.active = true;
+    motion.position = Vec4 (0.0f);
+    motion.last = level[0];
+    motion.increment = stageIncrement[0];
+    motion.curve = stageCurve[0];
     updateCurveIsLinear();
-    fromLevel = level[0];
-    toLevel = level[1];
+    motion.fromLevel = level[0];
+    motion.toLevel = level[1];
+    atAdvanceStart = motion;
 }
 
 void QuadEnvelope::release() noexcept
 {
-    if (! active || released)
+    auto& m = motion;
+    if (! m.active || m.released)
         return;
 
-    released = true;
-    position = Vec4 ((float) (numStages - 2));
-    increment = stageIncrement[3];
-    curve = stageCurve[3];
+    if (! m.lastIsCurrent)
+        m.last = valueNow();
+
+    m.released = true;
+    m.position = Vec4 ((float) (numStages - 2));
+    m.increment = stageIncrement[3];
+    m.curve = stageCurve[3];
     updateCurveIsLinear();
+}
+
+void QuadEnvelope::releaseAfter (int samples) noexcept
+{
+    if (! motion.active || motion.released)
+        return;
+
+    motion = atAdvanceStart;
+    for (int i = 0; i < samples; ++i)
+        if (! movePosition())
+            break; // cannot happen: the gain lane had not ended by then
+    if (samples > 0)
+        motion.lastIsCurrent = false;
+    release();
 }
 
 void QuadEnvelope::setSampleRate (float newRate) noexcept

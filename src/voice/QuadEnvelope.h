@@ -89,27 +89,41 @@ public:
 
     /** One output sample: (gain, pitch, vowel, dynamics). The step on which the gain lane ends
         returns gain 0 and clears isActive(); an inactive envelope returns zeros. */
-    inline Vec4 step() noexcept;
+    Vec4 step() noexcept
+    {
+        int taken = 0;
+        return advance (1, taken);
+    }
+
+    /** Control-rate stepping: moves `samples` samples on (fewer when the gain lane ends earlier;
+        `taken` tells how many) and returns the value of the last of them, exactly as that many
+        step() calls would, with one evaluation of the curves instead of one per sample. Where it
+        started is kept for releaseAfter(). */
+    inline Vec4 advance (int samples, int& taken) noexcept;
 
     /** Note off with tail-off: every lane falls from the value it had to 0 over the release time.
         Does nothing when already released or inactive. */
     void release() noexcept;
 
+    /** A release `samples` samples after the start of the last advance(): the envelope first
+        returns there, so that the fall starts from the value of that sample. */
+    void releaseAfter (int samples) noexcept;
+
     /** Note off without tail-off, or the sub-voice was dropped. */
-    void deactivate() noexcept { active = false; }
+    void deactivate() noexcept { motion.active = false; }
 
     /** New playback rate: the stage increments follow, the stored times are kept. A non-positive
         or non-finite rate is ignored. */
     void setSampleRate (float newRate) noexcept;
 
-    bool isActive() const noexcept { return active; }
-    bool isReleased() const noexcept { return released; }
+    bool isActive() const noexcept { return motion.active; }
+    bool isReleased() const noexcept { return motion.released; }
 
     float getSampleRate() const noexcept { return sampleRate; }
     Vec4 getAttackTimes() const noexcept { return attackTime; }   // seconds, per lane
     Vec4 getDecayTimes() const noexcept { return decayTime; }     // seconds, per lane
     float getReleaseTime() const noexcept { return releaseTime; } // seconds, all lanes
-    Vec4 getPosition() const noexcept { return position; }        // stage + progress, per lane
+    Vec4 getPosition() const noexcept { return motion.position; } // stage + progress, per lane
 
 private:
     static Vec4 wholePart (Vec4 v) noexcept { return toFloat (truncateToInt (v)); }
@@ -125,8 +139,14 @@ private:
         return r;
     }
 
+    /** One sample's move of the four positions; false once the gain lane has reached the end. */
+    inline bool movePosition() noexcept;
+
+    /** The four values at the current positions. */
+    inline Vec4 valueNow() const noexcept;
+
     void updateIncrements() noexcept;
-    void updateCurveIsLinear() noexcept { curveIsLinear = ! anyLane (! (curve == Vec4 (1.0f))); }
+    void updateCurveIsLinear() noexcept { motion.curveIsLinear = ! anyLane (! (motion.curve == Vec4 (1.0f))); }
 
     // Stage table. level has one extra entry (a copy of the end level) so that "the next stage's
     // level" exists for every stage.
@@ -134,66 +154,104 @@ private:
     Vec4 stageIncrement[numStages];
     Vec4 stageCurve[numStages];
 
-    Vec4 position;   // integer part = stage, fraction = progress within it
-    Vec4 last;       // value before the release began
-    Vec4 increment;  // of the current stage, per lane
-    Vec4 curve;      // of the current stage, per lane
-    bool curveIsLinear = false; // every lane's current curve is exactly 1 (no power needed)
-    Vec4 fromLevel;  // level of the current stage, per lane
-    Vec4 toLevel;    // level of the stage after it, per lane
+    /** Everything that moves while the envelope runs. */
+    struct Motion
+    {
+        Vec4 position;   // integer part = stage, fraction = progress within it
+        Vec4 last;       // value before the release began
+        Vec4 increment;  // of the current stage, per lane
+        Vec4 curve;      // of the current stage, per lane
+        Vec4 fromLevel;  // level of the current stage, per lane
+        Vec4 toLevel;    // level of the stage after it, per lane
+        bool curveIsLinear = false; // every lane's current curve is exactly 1 (no power needed)
+        bool lastIsCurrent = true;  // `last` holds the value at `position` (not moved since)
+        bool released = false;
+        bool active = false;
+    };
+    Motion motion;
+    Motion atAdvanceStart; // for releaseAfter()
 
     Vec4 attackTime { 0.2f };
     Vec4 decayTime { 0.1f };
     float releaseTime = 0.2f;
     float sampleRate = 44100.0f;
-    bool released = false;
-    bool active = false;
 };
 
 //==============================================================================
-inline Vec4 QuadEnvelope::step() noexcept
+inline bool QuadEnvelope::movePosition() noexcept
 {
-    if (! active)
-        return Vec4 (0.0f);
-
-    const Vec4 oldStage = wholePart (position);
-    Vec4 pos = position + increment;
+    auto& m = motion;
+    const Vec4 oldStage = wholePart (m.position);
+    Vec4 pos = m.position + m.increment;
     // A stage shorter than one sample must not skip the one after it: enter that at its start.
     pos = select (pos >= oldStage + Vec4 (2.0f), oldStage + Vec4 (1.0f), pos);
-    position = pos;
+    m.position = pos;
 
     const Vec4 stage = wholePart (pos);
-    const Vec4 t = pos - stage + Vec4 (0.0001f); // keeps the logarithm defined at a stage start
-    Vec4 shape = t; // t^curve; curves of exactly 1 (the usual attack, sustain and release) need no power
-    if (! curveIsLinear)
-        shape = fastExp4 (min (max (curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f)));
-
     const Mask4 enteredStage = stage > oldStage;
     if (anyLane (enteredStage)) // rare: once per stage and lane
     {
-        increment = select (enteredStage, forStage (stageIncrement, stage), increment);
-        curve = select (enteredStage, forStage (stageCurve, stage), curve);
+        m.increment = select (enteredStage, forStage (stageIncrement, stage), m.increment);
+        m.curve = select (enteredStage, forStage (stageCurve, stage), m.curve);
         updateCurveIsLinear();
-        fromLevel = select (enteredStage, forStage (level, stage), fromLevel);
-        toLevel = select (enteredStage, forStage (level + 1, stage), toLevel);
+        m.fromLevel = select (enteredStage, forStage (level, stage), m.fromLevel);
+        m.toLevel = select (enteredStage, forStage (level + 1, stage), m.toLevel);
     }
+    return pos[0] < (float) (numStages - 1);
+}
 
-    Vec4 value;
-    if (released)
+inline Vec4 QuadEnvelope::valueNow() const noexcept
+{
+    const auto& m = motion;
+    const Vec4 stage = wholePart (m.position);
+    const Vec4 t = m.position - stage + Vec4 (0.0001f); // keeps the logarithm defined at a stage start
+    Vec4 shape = t; // t^curve; curves of exactly 1 (the usual attack, sustain and release) need no power
+    if (! m.curveIsLinear)
+        shape = fastExp4 (min (max (m.curve * fastLog4 (t), Vec4 (-88.376f)), Vec4 (88.376f)));
+
+    if (m.released)
     {
         // Lanes that reached the end stage rest at the end level.
-        value = select (stage >= Vec4 ((float) (numStages - 1)), level[numStages - 1],
-                        last + shape * (level[numStages - 1] - last));
+        return select (stage >= Vec4 ((float) (numStages - 1)), level[numStages - 1],
+                       m.last + shape * (level[numStages - 1] - m.last));
     }
-    else
+    return m.fromLevel + shape * (m.toLevel - m.fromLevel);
+}
+
+inline Vec4 QuadEnvelope::advance (int samples, int& taken) noexcept
+{
+    taken = 0;
+    if (! motion.active)
+        return Vec4 (0.0f);
+
+    atAdvanceStart = motion;
+    bool sounding = true;
+
+    // Inside a stage (the usual case) the positions move in one step; a sample at a time only
+    // where some lane reaches its next stage.
+    const Vec4 room = wholePart (motion.position) + Vec4 (1.0f) - motion.position;
+    if (samples > 1 && ! anyLane (motion.increment * Vec4 ((float) (samples + 1)) >= room))
     {
-        value = fromLevel + shape * (toLevel - fromLevel);
-        last = value;
+        // Sample by sample all the same, so that every interval length rounds alike.
+        Vec4 pos = motion.position;
+        for (; taken < samples; ++taken)
+            pos = pos + motion.increment;
+        motion.position = pos;
+    }
+    while (taken < samples && sounding)
+    {
+        sounding = movePosition();
+        ++taken;
     }
 
-    if (! (pos[0] < (float) (numStages - 1)))
+    Vec4 value = valueNow();
+    if (! motion.released)
+        motion.last = value;
+    motion.lastIsCurrent = true;
+
+    if (! sounding)
     {
-        active = false;
+        motion.active = false;
         value = value.withLane (0, 0.0f);
     }
     return value;

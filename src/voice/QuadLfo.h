@@ -51,19 +51,40 @@ public:
     }
 
     void setPhases (Vec4 newPhases) noexcept { phase = newPhases; }
+
+    /** Control rate: advances the phases `samples` samples, one increment at a time as next()
+        would (so the phases do not depend on how many samples a step covers), and returns the
+        four LFO shapes there, before their depths. */
+    Vec4 advance (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, int samples) noexcept
+    {
+        Vec4 p = phase;
+        for (int i = 0; i < samples; ++i)
+        {
+            p = p + phaseIncrement;
+            p = p - toFloat (truncateToInt (p));
+        }
+        phase = p;
+        return table.evaluate (p, cache);
+    }
+
+    /** The entries kept from the table are valid while one Reader pins it: call at every block
+        start (a new table may hold other curves at the same address). */
+    void forgetTableEntries() noexcept { cache = {}; }
     Vec4 getPhases() const noexcept { return phase; }
 
     /** Advances the four phases by `phaseIncrement` (wrapping to 0..1) and returns the four LFO
-        values at the new phases, multiplied by `depth`. */
+        values at the new phases, multiplied by `depth`. The table must be the one read since the
+        last forgetTableEntries(). */
     Vec4 next (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, Vec4 depth) noexcept
     {
         Vec4 p = phase + phaseIncrement;
         p = p - toFloat (truncateToInt (p));
         phase = p;
-        return table.evaluate (p) * depth;
+        return table.evaluate (p, cache) * depth;
     }
 
 private:
     Vec4 phase { 0.0f };
+    LfoCoefficientTable::EntryCache cache;
 };
 } // namespace dolm

@@ -186,7 +186,6 @@ struct WaveVoice::BlockSettings
     float dwellFactor = 100.0f;
     float fluctuationBlend = 1.0f;
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
-    bool lfosSilent = false; // every LFO range and Ctrl 1 amount is 0
 };
 
 /** Per-sample values of one chunk of a sub-voice, in arrays so that the control values can be
@@ -272,7 +271,7 @@ void WaveVoice::resetBreathFilter() noexcept
 void WaveVoice::updateSubVoiceCount (int count) noexcept
 {
     for (int k = count; k < subVoiceCount; ++k)
-        subVoices[(size_t) k].envelope.deactivate();
+        subVoices[(size_t) k].stop();
     subVoiceCount = count;
 }
 
@@ -311,6 +310,7 @@ void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesiser
         for (auto& d : lfoDraws)
             d = random.nextBipolar();
         sv.lfo.start ((float) R, Vec4::load (lfoDraws));
+        startControl (sv);
 
         const double f = n > 1 ? (1.0 + 0.01 * R * random.nextBipolar()) * fNote : fNote;
 
@@ -353,6 +353,7 @@ void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesiser
     breathRandom.seedFrom (random);
 
     body = {};
+    bodyControl = {};
     resetBreathFilter();
 }
 
@@ -363,13 +364,12 @@ void WaveVoice::stopNote (float, bool allowTailOff)
     if (allowTailOff)
     {
         for (int k = 0; k < subVoiceCount; ++k)
-            if (! subVoices[(size_t) k].envelope.isReleased())
-                subVoices[(size_t) k].envelope.release();
+            subVoices[(size_t) k].release();
         return;
     }
 
     for (auto& sv : subVoices)
-        sv.envelope.deactivate();
+        sv.stop();
     clearCurrentNote();
 }
 
@@ -445,7 +445,6 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     block.ctrl2Gain = params[Param::ctrl2GainMod];
     block.lfo = LfoSettings::fromPlainValues (params);
     block.lfoIncrement = block.lfo.phaseIncrement ((float) rate);
-    block.lfosSilent = ! anyLane (! (block.lfo.range == Vec4 (0.0f))) && ! anyLane (! (block.lfo.ctrl1Range == Vec4 (0.0f)));
     block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
     block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
     block.lfoTable = &lfoReader;
@@ -490,108 +489,212 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
         clearCurrentNote();
 }
 
+void WaveVoice::startControl (SubVoice& sv) noexcept
+{
+    LfoCoefficientTable::Reader reader (lfoTable);
+    sv.control = {};
+    sv.control.envelope = Vec4 (0.0f); // every lane starts from the attack's start level, 0
+    sv.control.lfo = reader.evaluate (sv.lfo.getPhases());
+}
+
+void WaveVoice::beginControlInterval (SubVoice& sv, const BlockSettings& block) noexcept
+{
+    auto& c = sv.control;
+    int taken = 1;
+    c.envelopeTarget = sv.envelope.advance (controlInterval, taken);
+    taken = juce::jmax (1, taken);
+    c.length = c.left = taken;
+    c.endsNote = ! sv.envelope.isActive();
+
+    const Vec4 perSample (1.0f / (float) taken);
+    c.envelopeStep = (c.envelopeTarget - c.envelope) * perSample;
+    c.lfoTarget = sv.lfo.advance (*block.lfoTable, block.lfoIncrement, taken);
+    c.lfoStep = (c.lfoTarget - c.lfo) * perSample;
+}
+
+int WaveVoice::modulateChunk (SubVoice& sv, const BlockSettings& block, Chunk& c, int c0, int n) noexcept
+{
+    auto& control = sv.control;
+    auto store = [&c] (int i, Vec4 e, Vec4 o) noexcept
+    {
+        alignas (16) float v[8];
+        e.store (v);
+        o.store (v + 4);
+        c.eGain[i] = v[0];
+        c.ePitch[i] = v[1];
+        c.eVowel[i] = v[2];
+        c.eDynamics[i] = v[3];
+        c.oPitch[i] = v[4];
+        c.oVowel[i] = v[5];
+        c.oDynamics[i] = v[6];
+        c.oGain[i] = v[7];
+    };
+
+    int sounding = n;
+    for (int i = 0; i < n;)
+    {
+        if (control.left == 0)
+            beginControlInterval (sv, block);
+
+        // Straight lines up to the interval's last sample, which takes the exact values.
+        Vec4 e = control.envelope, o = control.lfo;
+        const Vec4 eStep = control.envelopeStep, oStep = control.lfoStep;
+        const int run = juce::jmin (n - i, control.left - 1);
+        for (int k = 0; k < run; ++k)
+        {
+            e = e + eStep;
+            o = o + oStep;
+            store (i + k, e, o);
+        }
+        i += run;
+        control.left -= run;
+
+        if (i < n)
+        {
+            e = control.envelopeTarget;
+            o = control.lfoTarget;
+            control.left = 0;
+            if (control.endsNote)
+            {
+                sounding = i; // the gain envelope ends on this sample: silent from here on
+                control.endsNote = false;
+                control.envelope = e;
+                control.lfo = o;
+                break;
+            }
+            store (i++, e, o);
+        }
+        control.envelope = e;
+        control.lfo = o;
+    }
+
+    LinearRamp<float> pitchRamp = sv.pitch, velocityRamp = sv.velocity;
+    for (int i = 0; i < sounding; ++i)
+    {
+        c.velocity[i] = velocityRamp.next();
+        c.pitch[i] = pitchRamp.next() * bendRatio[c0 + i];
+    }
+    if (sounding < n)
+        frequency[c0 + sounding] = pitchRamp.next() * bendRatio[c0 + sounding];
+    sv.pitch = pitchRamp;
+    sv.velocity = velocityRamp;
+    return sounding;
+}
+
+/** The wavelet cycle of one reference slot, in locals while a block renders. */
+struct WaveVoice::Oscillator
+{
+    float phase, phaseIncrement;
+    int countdown, dwellLength, currentIndex, nextIndex;
+    bool inCycle;
+
+    explicit Oscillator (const WaveletSlot& s) noexcept
+        : phase (s.phase), phaseIncrement (s.phaseIncrement), countdown (s.countdown), dwellLength (s.dwellLength),
+          currentIndex (s.currentIndex), nextIndex (s.nextIndex), inCycle (s.inCycle) {}
+
+    void storeTo (WaveletSlot& s) const noexcept
+    {
+        s.phase = phase;
+        s.phaseIncrement = phaseIncrement;
+        s.countdown = countdown;
+        s.dwellLength = dwellLength;
+        s.currentIndex = currentIndex;
+        s.nextIndex = nextIndex;
+        s.inCycle = inCycle;
+    }
+};
+
+void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk& c, const WaveletSlot& S,
+                                 const BlockSettings& block, int n) noexcept
+{
+    const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
+    const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend, Ff = S.fileFrequency;
+    Oscillator o = osc; // locals: the stores into the chunk cannot change them
+    float perDwell = 1.0f / (float) (o.dwellLength + 1); // a product in the loop instead of a division
+
+    for (int i = 0; i < n; ++i)
+    {
+        // At each period start the countdown steps; when it has run out the pair moves on towards
+        // the wanted wavelet and a new dwell begins.
+        float carried;
+        if (! o.inCycle)
+        {
+            o.inCycle = true;
+            const int before = o.countdown--;
+            if (before <= 0)
+            {
+                o.currentIndex = o.nextIndex;
+                o.nextIndex = c.targetIndex[i];
+                pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
+                const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
+                o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
+                perDwell = 1.0f / (float) (o.dwellLength + 1);
+            }
+            carried = o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
+        }
+        else
+        {
+            carried = o.phase;
+        }
+
+        const float b = ((float) (o.dwellLength - o.countdown) + carried) * perDwell;
+        o.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
+        o.phase = carried + o.phaseIncrement;
+
+        float readPhase = o.phase;
+        if (! (o.phase < 1.0f))
+        {
+            o.inCycle = false;
+            readPhase = 0.0f;
+            if (! std::isfinite (o.phase))
+                o.phase = 0.0f; // a broken ratio must not silence the slot for good
+        }
+
+        c.readPhase[i] = readPhase;
+        c.crossfade[i] = b;
+        c.currentIndex[i] = o.currentIndex;
+        c.nextIndex[i] = o.nextIndex;
+    }
+    osc = o;
+}
+
+void WaveVoice::readWavelets (BankReader& reader, const Chunk& c, PanGains pan, int c0, int n) noexcept
+{
+    // The reads depend on nothing of the previous sample: a loop of their own lets the memory
+    // accesses of successive samples overlap.
+    for (int i = 0; i < n; ++i)
+    {
+        const float value = reader.read (c.currentIndex[i], c.nextIndex[i], c.readPhase[i], c.crossfade[i],
+                                         { c.positionLower[i], c.positionUpper[i], c.positionWeight[i] },
+                                         { c.layerLower[i], c.layerUpper[i], c.layerWeight[i] });
+        const float out = value * c.gain[i];
+        const int j = c0 + i;
+        work[2 * j] += out * pan.left;
+        work[2 * j + 1] += out * pan.right;
+    }
+}
+
 int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int start, int count) noexcept
 {
     WaveletSlot& S = *sv.reference;
-    const int N = S.count;
-    const float Ff = S.fileFrequency;
-    const bool playable = N >= 2 && S.set != nullptr && Ff > 0.0f && grid->filesPerLayer > 0 && grid->layerCount > 0;
-    const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
-    const float panLeft = sv.pan.left, panRight = sv.pan.right;
+    const bool playable = S.count >= 2 && S.set != nullptr && S.fileFrequency > 0.0f && grid->filesPerLayer > 0
+                          && grid->layerCount > 0;
 
-    // Working copies of the state that changes per sample, written back at the end: the compiler
-    // then knows that the stores into the chunk arrays and the work buffer cannot change them.
-    QuadEnvelope envelope = sv.envelope;
-    QuadLfo lfo = sv.lfo;
-    LinearRamp<float> pitchRamp = sv.pitch, velocityRamp = sv.velocity;
-    float phase = S.phase, phaseIncrement = S.phaseIncrement;
-    int countdown = S.countdown, dwellLength = S.dwellLength;
-    int currentIndex = S.currentIndex, nextIndex = S.nextIndex;
-    bool inCycle = S.inCycle;
-
-    auto writeBack = [&]
-    {
-        sv.envelope = envelope;
-        sv.lfo = lfo;
-        sv.pitch = pitchRamp;
-        sv.velocity = velocityRamp;
-        S.phase = phase;
-        S.phaseIncrement = phaseIncrement;
-        S.countdown = countdown;
-        S.dwellLength = dwellLength;
-        S.currentIndex = currentIndex;
-        S.nextIndex = nextIndex;
-        S.inCycle = inCycle;
-    };
-
-    BankReader reader (*grid, N);
+    sv.lfo.forgetTableEntries(); // the table may have changed since the last block
+    Oscillator osc (S);
+    BankReader reader (*grid, S.count);
     CycleFrequencies pair;
     if (playable)
-        pair.update (*S.set, currentIndex, nextIndex, Ff, block.fluctuationBlend);
+        pair.update (*S.set, osc.currentIndex, osc.nextIndex, S.fileFrequency, block.fluctuationBlend);
 
-    // The block runs in chunks: first the per-sample modulation of the chunk (envelopes, LFOs,
-    // ramps), then the control values of four samples at a time, then the wavelet oscillator,
-    // which depends on its own previous sample, and then the wavelet reads.
+    // The block runs in chunks: first the modulation of the chunk (envelopes, LFOs, ramps), then
+    // the control values of four samples at a time, then the wavelet oscillator, which depends on
+    // its own previous sample, and then the wavelet reads.
     for (int c0 = start; c0 < start + count; c0 += chunkSize)
     {
         const int n = juce::jmin (chunkSize, start + count - c0);
         Chunk& c = *chunk;
-
-        // Separate short loops, so that the processor overlaps successive samples.
-        int sounding = n;
-        for (int i = 0; i < n; ++i)
-        {
-            alignas (16) float e[4];
-            envelope.step().store (e); // gain, pitch, vowel, dynamics
-            if (! envelope.isActive())
-            {
-                sounding = i; // the gain envelope ended on this sample: silent from here on
-                break;
-            }
-            c.eGain[i] = e[0];
-            c.ePitch[i] = e[1];
-            c.eVowel[i] = e[2];
-            c.eDynamics[i] = e[3];
-        }
-
-        if (block.lfosSilent)
-        {
-            // Every depth is 0: the outputs are 0, only the phases move on (as QuadLfo moves them).
-            Vec4 lfoPhase = lfo.getPhases();
-            for (int i = 0; i < sounding; ++i)
-            {
-                lfoPhase = lfoPhase + block.lfoIncrement;
-                lfoPhase = lfoPhase - toFloat (truncateToInt (lfoPhase));
-            }
-            lfo.setPhases (lfoPhase);
-            std::fill (c.oPitch, c.oPitch + sounding, 0.0f);
-            std::fill (c.oVowel, c.oVowel + sounding, 0.0f);
-            std::fill (c.oDynamics, c.oDynamics + sounding, 0.0f);
-            std::fill (c.oGain, c.oGain + sounding, 0.0f);
-        }
-        else
-        {
-            const auto& table = *block.lfoTable;
-            const Vec4 increment = block.lfoIncrement, range = block.lfo.range, ctrl1Range = block.lfo.ctrl1Range;
-            for (int i = 0; i < sounding; ++i)
-            {
-                alignas (16) float o[4];
-                lfo.next (table, increment, range + Vec4 (ctrl1[c0 + i]) * ctrl1Range).store (o); // pitch, vowel, dynamics, gain
-                c.oPitch[i] = o[0];
-                c.oVowel[i] = o[1];
-                c.oDynamics[i] = o[2];
-                c.oGain[i] = o[3];
-            }
-        }
-
-        for (int i = 0; i < sounding; ++i)
-        {
-            c.velocity[i] = velocityRamp.next();
-            c.pitch[i] = pitchRamp.next() * bendRatio[c0 + i];
-        }
-
-        if (sounding < n)
-            frequency[c0 + sounding] = pitchRamp.next() * bendRatio[c0 + sounding];
+        const int sounding = modulateChunk (sv, block, c, c0, n);
 
         if (! playable)
         {
@@ -600,77 +703,20 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         else
         {
             computeControls (c, block, S, c0, sounding);
-
-            const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend;
-            for (int i = 0; i < sounding; ++i)
-            {
-                // Wavelet cycle: at each period start the countdown steps; when it has run out the
-                // pair moves on towards the wanted wavelet and a new dwell begins.
-                float carried;
-                if (! inCycle)
-                {
-                    inCycle = true;
-                    const int before = countdown--;
-                    if (before <= 0)
-                    {
-                        currentIndex = nextIndex;
-                        nextIndex = c.targetIndex[i];
-                        pair.update (*S.set, currentIndex, nextIndex, Ff, blend);
-                        const float cycles = pair.currentPeriodLength * phaseIncrement * dwellFactor;
-                        countdown = dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
-                    }
-                    carried = phase - 1.0f > 0.0f ? phase - 1.0f : 0.0f;
-                }
-                else
-                {
-                    carried = phase;
-                }
-
-                const float b = ((float) (dwellLength - countdown) + carried) / (float) (dwellLength + 1);
-
-                phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
-                phase = carried + phaseIncrement;
-
-                float readPhase = phase;
-                if (! (phase < 1.0f))
-                {
-                    inCycle = false;
-                    readPhase = 0.0f;
-                    if (! std::isfinite (phase))
-                        phase = 0.0f; // a broken ratio must not silence the slot for good
-                }
-
-                c.readPhase[i] = readPhase;
-                c.crossfade[i] = b;
-                c.currentIndex[i] = currentIndex;
-                c.nextIndex[i] = nextIndex;
-            }
+            runWaveletCycle (osc, pair, c, S, block, sounding);
             if (sounding > 0)
                 S.targetIndex = c.targetIndex[sounding - 1];
-
-            // The wavelet reads depend on nothing of the previous sample: a loop of their own lets
-            // the memory accesses of successive samples overlap.
-            for (int i = 0; i < sounding; ++i)
-            {
-                const float value = reader.read (c.currentIndex[i], c.nextIndex[i], c.readPhase[i], c.crossfade[i],
-                                                 { c.positionLower[i], c.positionUpper[i], c.positionWeight[i] },
-                                                 { c.layerLower[i], c.layerUpper[i], c.layerWeight[i] });
-
-                const float out = value * c.gain[i];
-                const int j = c0 + i;
-                work[2 * j] += out * panLeft;
-                work[2 * j + 1] += out * panRight;
-            }
+            readWavelets (reader, c, sv.pan, c0, sounding);
         }
 
         if (sounding < n)
         {
-            writeBack();
+            osc.storeTo (S);
             return c0 + sounding + 1;
         }
     }
 
-    writeBack();
+    osc.storeTo (S);
     return start + count;
 }
 
@@ -692,6 +738,11 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
     const Vec4 dynamics (block.dynamics), dynamicsWeight (block.dynamicsAdsrWeight), velocityDynamics (block.velocityDynamics);
     const Vec4 ctrl1Dynamics (block.ctrl1Dynamics), ctrl2Dynamics (block.ctrl2Dynamics);
     const float velocityGain = block.velocityGain, ctrl1Gain = block.ctrl1Gain, ctrl2Gain = block.ctrl2Gain;
+    alignas (16) float range[4], ctrl1Range[4];
+    block.lfo.range.store (range);
+    block.lfo.ctrl1Range.store (ctrl1Range);
+    const Vec4 lfoRange[4] = { Vec4 (range[0]), Vec4 (range[1]), Vec4 (range[2]), Vec4 (range[3]) };
+    const Vec4 lfoCtrl1Range[4] = { Vec4 (ctrl1Range[0]), Vec4 (ctrl1Range[1]), Vec4 (ctrl1Range[2]), Vec4 (ctrl1Range[3]) };
 
     // A gain modulation amount m > 0 lowers the gain as its source falls, m < 0 as it rises.
     auto gainFactor = [one] (float m, Vec4 x) noexcept
@@ -704,10 +755,14 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         const int j = c0 + i;
         const Vec4 eGain = Vec4::load (c.eGain + i), ePitch = Vec4::load (c.ePitch + i);
         const Vec4 eVowel = Vec4::load (c.eVowel + i), eDynamics = Vec4::load (c.eDynamics + i);
-        const Vec4 oPitch = Vec4::load (c.oPitch + i), oVowel = Vec4::load (c.oVowel + i);
-        const Vec4 oDynamics = Vec4::load (c.oDynamics + i), oGain = Vec4::load (c.oGain + i);
         const Vec4 velocity = Vec4::load (c.velocity + i), pitch = Vec4::load (c.pitch + i);
         const Vec4 c1 = Vec4::loadUnaligned (ctrl1 + j), c2 = Vec4::loadUnaligned (ctrl2 + j);
+
+        // The LFO shapes times their depths, which Ctrl 1 deepens sample by sample.
+        const Vec4 oPitch = Vec4::load (c.oPitch + i) * (lfoRange[0] + c1 * lfoCtrl1Range[0]);
+        const Vec4 oVowel = Vec4::load (c.oVowel + i) * (lfoRange[1] + c1 * lfoCtrl1Range[1]);
+        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (lfoRange[2] + c1 * lfoCtrl1Range[2]);
+        const Vec4 oGain = Vec4::load (c.oGain + i) * (lfoRange[3] + c1 * lfoCtrl1Range[3]);
 
         const Vec4 ratio = (one + (one - ePitch) * pitchWeight) * (one + oPitch) * pitch / fileFrequency;
         ratio.store (c.ratio + i);
@@ -752,13 +807,34 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
     std::copy (c.playFrequency, c.playFrequency + n, frequency + c0);
 }
 
+void WaveVoice::beginBodyInterval (float noteFrequency) noexcept
+{
+    // A peaking filter at the note's frequency (at most 10 kHz), Body -12..+12 dB.
+    const float f0 = juce::jmin (noteFrequency, 10000.0f);
+    const float w0 = (float) (twoPi / rate) * f0;
+    const float A = bodyGain;
+    const float alpha = std::sin (w0), cosine = std::cos (w0);
+    const float inverseA0 = 1.0f / (1.0f + alpha / A);
+    const float target[4] = { (1.0f + alpha * A) * inverseA0, -2.0f * cosine * inverseA0, // b0, b1 (= a1)
+                              (1.0f - alpha * A) * inverseA0, (1.0f - alpha / A) * inverseA0 }; // b2, a2
+
+    // Coefficients move in straight lines from the last control point to this one's.
+    auto& c = bodyControl;
+    const float perSample = 1.0f / (float) controlInterval;
+    for (int k = 0; k < 4; ++k)
+    {
+        if (! c.started)
+            c.coefficient[k] = target[k];
+        c.step[k] = c.started ? (target[k] - c.coefficient[k]) * perSample : 0.0f;
+    }
+    c.started = true;
+    c.left = controlInterval;
+}
+
 void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept
 {
     auto& random = breathRandom;
-
-    const float A = (float) std::sqrt (std::pow (10.0, (24.0 * params[Param::body] - 12.0) / 20.0));
-    const Vec4 invA (1.0f / A), gainA (A);
-    const Vec4 angleScale ((float) (twoPi / rate));
+    bodyGain = (float) std::sqrt (std::pow (10.0, (24.0 * params[Param::body] - 12.0) / 20.0));
 
     float* left = output.getWritePointer (0);
     float* right = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
@@ -769,25 +845,24 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
     const float nb0 = breathB0, nb1 = breathB1, nb2 = breathB2, na1 = breathA1, na2 = breathA2;
 
     const int end = start + count;
-    for (int j0 = start; j0 < end; j0 += 4)
+    for (int j0 = start; j0 < end;)
     {
-        // The peaking filter follows the note: coefficients for four samples at a time.
-        const int lanes = juce::jmin (4, end - j0);
-        alignas (16) float f0[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        for (int i = 0; i < lanes; ++i)
-            f0[i] = juce::jmin (frequency[j0 + i], 10000.0f);
+        if (bodyControl.left == 0)
+            beginBodyInterval (frequency[j0]);
 
-        const auto sc = fastSinCos4 (Vec4::load (f0) * angleScale);
-        const Vec4 inverseA0 = Vec4 (1.0f) / (Vec4 (1.0f) + sc.sin * invA);
-        alignas (16) float b0[4], b1[4], b2[4], a2[4];
-        ((Vec4 (1.0f) + sc.sin * gainA) * inverseA0).store (b0);
-        (Vec4 (-2.0f) * sc.cos * inverseA0).store (b1); // a1 is the same
-        ((Vec4 (1.0f) - sc.sin * gainA) * inverseA0).store (b2);
-        ((Vec4 (1.0f) - sc.sin * invA) * inverseA0).store (a2);
+        const int run = juce::jmin (end - j0, bodyControl.left);
+        float b0 = bodyControl.coefficient[0], b1 = bodyControl.coefficient[1];
+        float b2 = bodyControl.coefficient[2], a2 = bodyControl.coefficient[3];
+        const float db0 = bodyControl.step[0], db1 = bodyControl.step[1];
+        const float db2 = bodyControl.step[2], da2 = bodyControl.step[3];
 
-        for (int i = 0; i < lanes; ++i)
+        for (int j = j0; j < j0 + run; ++j)
         {
-            const int j = j0 + i;
+            b0 += db0;
+            b1 += db1;
+            b2 += db2;
+            a2 += da2;
+
             const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
             const float noise = nb0 * r + noise1;
             noise1 = nb1 * r - na1 * noise + noise2;
@@ -797,17 +872,24 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
             const float wl = work[2 * j], wr = work[2 * j + 1];
             const float xl = wl + 0.01f * std::abs (wl) * noise;
             const float xr = wr + 0.01f * std::abs (wr) * noise;
-            const float yl = b0[i] * xl + left1;
-            const float yr = b0[i] * xr + right1;
-            left1 = b1[i] * xl - b1[i] * yl + left2;
-            right1 = b1[i] * xr - b1[i] * yr + right2;
-            left2 = b2[i] * xl - a2[i] * yl;
-            right2 = b2[i] * xr - a2[i] * yr;
+            const float yl = b0 * xl + left1;
+            const float yr = b0 * xr + right1;
+            left1 = b1 * xl - b1 * yl + left2;
+            right1 = b1 * xr - b1 * yr + right2;
+            left2 = b2 * xl - a2 * yl;
+            right2 = b2 * xr - a2 * yr;
 
             left[j] += yl;
             if (right != nullptr)
                 right[j] += yr;
         }
+
+        bodyControl.coefficient[0] = b0;
+        bodyControl.coefficient[1] = b1;
+        bodyControl.coefficient[2] = b2;
+        bodyControl.coefficient[3] = a2;
+        bodyControl.left -= run;
+        j0 += run;
     }
 
     breath.s1 = noise1;

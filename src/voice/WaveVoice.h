@@ -14,6 +14,8 @@
 namespace dolm
 {
 class WaveSynth;
+class BankReader;
+struct CycleFrequencies;
 
 /** One sung note: a pitch-synchronous wavelet oscillator with one or two unison layers
     (SubVoices, "Num Voices"), followed by breath noise and the pitch-tracking "Body" filter.
@@ -30,6 +32,10 @@ class WaveVoice : public LegatoVoice
 {
 public:
     static constexpr int maxBlockSize = 10000;
+
+    /** Samples between two evaluations of the slow modulation (envelopes, LFOs, Body filter);
+        straight lines in between. */
+    static constexpr int defaultControlInterval = 4;
 
     /** The voice fills its slot grid from `bank` and keeps references to everything else; all
         of them must outlive it. */
@@ -56,18 +62,30 @@ public:
     const SubVoice& getSubVoice (int k) const noexcept { return subVoices[(size_t) (k & 1)]; }
     double getPlaybackRate() const noexcept { return rate; }
 
+    /** 1 evaluates the modulation at every sample (the reference the control rate is measured
+        against). Takes effect at the next control point. */
+    void setControlInterval (int samples) noexcept { controlInterval = juce::jlimit (1, 256, samples); }
+
 private:
     static constexpr int chunkSize = 64;
     struct BlockSettings;
     struct Chunk;
+    struct Oscillator;
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
     /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
         or the sample after the one on which its gain envelope ended). */
     int renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
+    void startControl (SubVoice&) noexcept;
+    void beginControlInterval (SubVoice&, const BlockSettings&) noexcept;
+    /** Envelopes, LFO shapes and ramps of one chunk; returns how many of its samples sound. */
+    int modulateChunk (SubVoice&, const BlockSettings&, Chunk&, int c0, int n) noexcept;
+    void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&, int n) noexcept;
+    void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
     void computeControls (Chunk&, const BlockSettings&, const WaveletSlot& reference, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
+    void beginBodyInterval (float noteFrequency) noexcept;
     void resetBreathFilter() noexcept;
 
     const PlainValues& params;
@@ -79,6 +97,7 @@ private:
     bool released = false;
     int subVoiceCount = 1;
     bool randomPanToggle = false;
+    int controlInterval = defaultControlInterval;
 
     LinearRamp<float> bendRamp;  // pitch wheel, -1..1
     LinearRamp<float> ctrl1Ramp; // 0..1
@@ -103,7 +122,17 @@ private:
     float breathB0 = 0.0f, breathB1 = 0.0f, breathB2 = 0.0f, breathA1 = 0.0f, breathA2 = 0.0f;
     BiquadState breath;
 
-    // Body: a peaking filter at the note's frequency, recomputed every sample.
+    // Body: a peaking filter at the note's frequency. Its coefficients are computed at the
+    // control points (counted from the note's start) and followed in straight lines in between.
+    struct BodyControl
+    {
+        float coefficient[4] {}; // b0, b1 (= a1), b2, a2
+        float step[4] {};
+        int left = 0;
+        bool started = false;
+    };
+    BodyControl bodyControl;
+    float bodyGain = 1.0f;
     std::array<BiquadState, 2> body;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveVoice)
