@@ -282,3 +282,51 @@ TEST (QuadEnvelope, DeactivateSilencesAtOnce)
     EXPECT_FALSE (env.isActive());
 }
 } // namespace dolm
+
+namespace dolm
+{
+TEST (QuadEnvelope, ControlRateStepsAndReleasesLandWhereSingleStepsDo)
+{
+    // Short stages with bent curves, so that intervals cross stage boundaries and the end.
+    EnvelopeSettings s;
+    s.attack = { 0.05f, 0.1f, 0.08f, 0.12f };
+    s.gainDecay = 0.06f;
+    s.gainSustain = 0.6f;
+    s.release = 0.05f;
+    s.attackCurve = { 0.5f, 2.0f, 1.3f, 0.7f };
+    s.releaseCurve = { 1.7f, 0.6f, 1.0f, 2.0f };
+
+    for (int interval : { 3, 16 })
+        for (int releaseAt : { 1, 37, 48, 2501, 9000 })
+        {
+            QuadEnvelope single, stepped;
+            single.start (s, 0.8f, 48000.0f, EnvelopeDraws {});
+            stepped.start (s, 0.8f, 48000.0f, EnvelopeDraws {});
+
+            int n = 0, intervalStart = 0;
+            Vec4 expected, got;
+            while ((stepped.isActive() || n == 0) && n < 100000)
+            {
+                intervalStart = n;
+                int taken = 0;
+                got = stepped.advance (interval, taken);
+                if (releaseAt > intervalStart && releaseAt <= intervalStart + taken)
+                {
+                    // A note-off inside the interval: the release starts at its own sample.
+                    for (; n < releaseAt; ++n)
+                        single.step();
+                    single.release();
+                    stepped.releaseAfter (releaseAt - intervalStart);
+                    continue;
+                }
+                for (int k = 0; k < taken; ++k, ++n)
+                    expected = single.step();
+                ASSERT_EQ (stepped.isActive(), single.isActive()) << "sample " << n;
+                for (int lane = 0; lane < 4; ++lane)
+                    ASSERT_NEAR (got[lane], expected[lane], 1.0e-5f)
+                        << "interval " << interval << ", release at " << releaseAt << ", sample " << n << ", lane " << lane;
+            }
+            EXPECT_FALSE (single.isActive());
+        }
+}
+} // namespace dolm
