@@ -21,9 +21,12 @@ namespace
         return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f;
     }
 
-    bool twoVoices (const PlainValues& values) noexcept
+    /** The output gain for the current settings: two unison layers sum louder, so they are
+        scaled by 0.707. */
+    float outputGainTarget (const PlainValues& values) noexcept
     {
-        return std::lround (values[Param::numVoices]) == 2;
+        const bool twoVoices = std::lround (values[Param::numVoices]) == 2;
+        return normalised (values, Param::outputGain) * (twoVoices ? 0.707f : 1.0f);
     }
 } // namespace
 
@@ -51,7 +54,9 @@ void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainVal
 
     reverb.prepare (hostRate);
 
-    outputGainRamp.reset (normalised (values, Param::outputGain) / (twoVoices (values) ? 2.0f : 1.0f));
+    // Settled on the gain the first block asks for: starting from another value would ramp over
+    // the first block, so the start of a render would depend on the host's first block length.
+    outputGainRamp.reset (outputGainTarget (values));
 
     rooms.prepare (workingRate, maximumBlockSize);
     sliceLength = std::min (wetBufferSize, rooms.getMaximumBlockSize());
@@ -106,7 +111,7 @@ void OutputChain::process (float* left, float* right, int numSamples, const Plai
     nosePeak.setCoefficients (nosePeakCoefficients (values[Param::nose], workingRate));
 
     const int n = std::max (numSamples, 0);
-    outputGainRamp.setTarget (normalised (values, Param::outputGain) * (twoVoices (values) ? 0.707f : 1.0f), n);
+    outputGainRamp.setTarget (outputGainTarget (values), n);
     reverbLevelRamp.setTarget (2.0f * normalised (values, Param::reverbLevel), n);
     roomLevelRamp.setTarget (3.0f * normalised (values, Param::roomLevel), n);
     reverb.setDecayTimeTarget (0.1f + 4.8f * normalised (values, Param::reverbSize));

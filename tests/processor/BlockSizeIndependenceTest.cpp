@@ -58,13 +58,6 @@ juce::AudioBuffer<float> renderChords (int blockSize, Settings settings)
         test::setPlain (p, Param::reverbLevel, 0.0f);
     }
     p.prepareToPlay (48000.0, juce::jmin (blockSize, 10000));
-
-    // The output levels ramp to their targets over the first block, whatever its length: a
-    // silent block first, so that the compared audio starts with the ramps settled.
-    juce::AudioBuffer<float> leadIn (2, 512);
-    juce::MidiBuffer noEvents;
-    p.processBlock (leadIn, noEvents);
-
     return test::render (p, chords(), totalSamples, blockSize);
 }
 
