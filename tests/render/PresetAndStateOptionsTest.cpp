@@ -17,18 +17,9 @@ namespace dolm
 {
 namespace
 {
+using test::peakOf;
 using test::runRenderer;
 
-float peakOf (const juce::File& wavFile)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio.getMagnitude (0, audio.getNumSamples());
-}
 
 /** Singer material, a factory category "Choirs" with a silent and a sounding preset, a user
     preset, and a state file and a preset file of a silent sound beside a MIDI note. */

@@ -2,7 +2,10 @@
 
 // Runs the dolm-render program as a user would, for the renderer tests.
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+
+#include <memory>
 
 namespace dolm::test
 {
@@ -25,5 +28,17 @@ inline RenderRun runRenderer (const juce::StringArray& args)
     process.waitForProcessToFinish (120000);
     r.exitCode = (int) process.getExitCode();
     return r;
+}
+
+/** The largest absolute sample of a rendered WAV file, or -1 when it cannot be read. */
+inline float peakOf (const juce::File& wavFile)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
+    if (reader == nullptr)
+        return -1.0f;
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio.getMagnitude (0, audio.getNumSamples());
 }
 } // namespace dolm::test

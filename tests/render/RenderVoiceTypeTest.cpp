@@ -11,18 +11,9 @@ namespace dolm
 {
 namespace
 {
+using test::peakOf;
 using test::runRenderer;
 
-float peakOf (const juce::File& wavFile)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (wavFile), true));
-    if (reader == nullptr)
-        return -1.0f;
-    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio.getMagnitude (0, audio.getNumSamples());
-}
 
 class RenderVoiceType : public ::testing::Test
 {
