@@ -15,6 +15,7 @@ namespace dolm
 {
 namespace
 {
+using test::BuiltContentFolders;
 using test::TimedMidi;
 constexpr double rate = 48000.0;
 
@@ -25,13 +26,6 @@ void setControlInterval (BramorAudioProcessor& p, int samples)
         if (auto* v = dynamic_cast<WaveVoice*> (synth.getVoice (i)))
             v->setControlInterval (samples);
 }
-
-/** The built singer material as the machine-wide folder, with temporary user folders. */
-class BuiltContentFolders : public test::TemporaryDataFolders
-{
-public:
-    BuiltContentFolders() { setenv ("DOLM_SHARED_DATA_BASE", test::builtContentFolder().getFullPathName().toRawUTF8(), 1); }
-};
 
 bool builtMaterialPresent()
 {

@@ -11,15 +11,7 @@ namespace dolm
 {
 namespace
 {
-/** Temporary user folders, with the built content as the machine-wide folder. */
-class BuiltContentFolders : public test::TemporaryDataFolders
-{
-public:
-    explicit BuiltContentFolders (const juce::File& content)
-    {
-        setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
-    }
-};
+using test::BuiltContentFolders;
 
 /** The fundamental near `expected` Hz: the lag of the strongest normalised autocorrelation
     within ±10 % of the expected period, refined by a parabola through its neighbours. */

@@ -30,6 +30,19 @@ inline RenderRun runRenderer (const juce::StringArray& args)
     return r;
 }
 
+/** Writes a MIDI file holding one quarter note (A3, velocity 100). */
+inline bool writeOneNoteMidi (const juce::File& file)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 57), 960.0);
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && midi.writeTo (stream);
+}
+
 /** The largest absolute sample of a rendered WAV file, or -1 when it cannot be read. */
 inline float peakOf (const juce::File& wavFile)
 {

@@ -16,15 +16,7 @@ namespace dolm
 {
 namespace
 {
-/** Temporary user folders, with the built content as the machine-wide folder. */
-class BuiltContentFolders : public test::TemporaryDataFolders
-{
-public:
-    explicit BuiltContentFolders (const juce::File& content)
-    {
-        setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
-    }
-};
+using test::BuiltContentFolders;
 
 void writeSustainedNote (const juce::File& file, int note, double seconds)
 {

@@ -27,15 +27,7 @@ protected:
         ASSERT_TRUE (dir.createDirectory());
         midiFile = dir.getChildFile ("note.mid");
         out = dir.getChildFile ("out.wav");
-
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 57), 960.0);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (960);
-        midi.addTrack (track);
-        juce::FileOutputStream stream (midiFile);
-        ASSERT_TRUE (midi.writeTo (stream));
+        ASSERT_TRUE (test::writeOneNoteMidi (midiFile));
     }
     void TearDown() override { dir.deleteRecursively(); }
 };

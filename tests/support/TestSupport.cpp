@@ -68,4 +68,9 @@ juce::File builtContentFolder()
     return {};
    #endif
 }
+
+BuiltContentFolders::BuiltContentFolders (const juce::File& content)
+{
+    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+}
 } // namespace dolm::test

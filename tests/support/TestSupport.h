@@ -30,4 +30,11 @@ private:
 /** The content folder built by the build (singer material, factory presets), or an invalid file
     when the build has not produced it. */
 juce::File builtContentFolder();
+
+/** Temporary user folders, with built content as the machine-wide folder. */
+class BuiltContentFolders : public TemporaryDataFolders
+{
+public:
+    explicit BuiltContentFolders (const juce::File& content = builtContentFolder());
+};
 } // namespace dolm::test
