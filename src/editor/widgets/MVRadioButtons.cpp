@@ -92,21 +92,6 @@ void MVRadioButtons::setValue (bool shouldRepaint, float newValue)
         repaint();
 }
 
-bool MVRadioButtons::syncFromParameter (bool notify)
-{
-    if (callback == nullptr)
-        return false;
-
-    const float current = callback->getParameterValue (parameterIndex);
-    if (current == value)
-        return false;
-
-    setValue (true, current);
-    if (notify)
-        callback->valueChanged (this, parameterIndex, current);
-    return true;
-}
-
 void MVRadioButtons::selectIndex (int index)
 {
     radioButtonSelected (index);

@@ -63,7 +63,6 @@ public:
 
     using EComponent::setValue;
     void setValue (bool shouldRepaint, float newValue) override;
-    bool syncFromParameter (bool notify) override;
 
     /** Same as a click on button `index`: selects it and reports the value in one gesture. */
     virtual void selectIndex (int index);
