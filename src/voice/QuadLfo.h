@@ -57,15 +57,15 @@ public:
         four LFO shapes there, before their depths. */
     Vec4 advance (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, int samples) noexcept
     {
-        Vec4 p = phase;
-        for (int i = 0; i < samples; ++i)
-        {
-            p = p + phaseIncrement;
-            p = p - toFloat (truncateToInt (p));
-        }
-        phase = p;
-        return table.evaluate (p, cache);
+        phaseAtAdvanceStart = phase;
+        lastIncrement = phaseIncrement;
+        phase = movedOn (phase, phaseIncrement, samples);
+        return table.evaluate (phase, cache);
     }
+
+    /** The interval the last advance() covered was cut short after `samples` samples (a release):
+        the phases return to that sample, so that the LFOs do not run ahead of the sound. */
+    void cutAdvanceAfter (int samples) noexcept { phase = movedOn (phaseAtAdvanceStart, lastIncrement, samples); }
 
     /** The entries kept from the table are valid while one Reader pins it: call at every block
         start (a new table may hold other curves at the same address). */
@@ -84,7 +84,18 @@ public:
     }
 
 private:
+    static Vec4 movedOn (Vec4 p, Vec4 phaseIncrement, int samples) noexcept
+    {
+        for (int i = 0; i < samples; ++i)
+        {
+            p = p + phaseIncrement;
+            p = p - toFloat (truncateToInt (p));
+        }
+        return p;
+    }
+
     Vec4 phase { 0.0f };
+    Vec4 phaseAtAdvanceStart { 0.0f }, lastIncrement { 0.0f };
     LfoCoefficientTable::EntryCache cache;
 };
 } // namespace dolm

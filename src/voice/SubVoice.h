@@ -45,7 +45,9 @@ struct SubVoice
     {
         if (! envelope.isActive() || envelope.isReleased())
             return;
-        envelope.releaseAfter (control.length - control.left);
+        const int rendered = control.length - control.left;
+        envelope.releaseAfter (rendered);
+        lfo.cutAdvanceAfter (rendered);
         control.left = 0; // the next sample starts a new interval, from the release
     }
 

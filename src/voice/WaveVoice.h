@@ -35,7 +35,7 @@ public:
 
     /** Samples between two evaluations of the slow modulation (envelopes, LFOs, Body filter);
         straight lines in between. */
-    static constexpr int defaultControlInterval = 4;
+    static constexpr int defaultControlInterval = 16;
 
     /** The voice fills its slot grid from `bank` and keeps references to everything else; all
         of them must outlive it. */
