@@ -3,11 +3,16 @@
 // The four LFOs of one sub-voice, advanced and evaluated together in one Vec4. Lanes: pitch,
 // vowel, dynamics, gain (the order of the LFO parameters and of the coefficient table).
 //
-// Threads: audio thread only (start at note start, next() per rendered sample).
+// Threads: audio thread only (start at note start, advance() per control interval or next() per
+// sample).
 
 #include "dsp/Vec4.h"
 #include "params/ParameterTable.h"
 #include "voice/LfoCoefficientTable.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
 
 namespace dolm
 {
@@ -47,20 +52,25 @@ public:
         R being "Voice Randomness". A legato move leaves the phases alone. */
     void start (float randomness, Vec4 draws) noexcept
     {
-        phase = Vec4 (0.5f * randomness * randomness) * abs (draws);
+        setPhases (Vec4 (0.5f * randomness * randomness) * abs (draws));
     }
 
-    void setPhases (Vec4 newPhases) noexcept { phase = newPhases; }
+    /** Phases in cycles; whole cycles are dropped. */
+    void setPhases (Vec4 newPhases) noexcept
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            phase[(size_t) lane] = toFixed (newPhases[lane]);
+    }
 
-    /** Control rate: advances the phases `samples` samples, one increment at a time as next()
-        would (so the phases do not depend on how many samples a step covers), and returns the
-        four LFO shapes there, before their depths. */
+    /** Control rate: advances the phases `samples` samples and returns the four LFO shapes there,
+        before their depths. The phases count in fixed point, so any split of the same samples
+        into steps lands on the same phases. */
     Vec4 advance (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, int samples) noexcept
     {
         phaseAtAdvanceStart = phase;
-        lastIncrement = phaseIncrement;
-        phase = movedOn (phase, phaseIncrement, samples);
-        return table.evaluate (phase, cache);
+        lastIncrement = fixedIncrements (phaseIncrement);
+        phase = movedOn (phase, lastIncrement, samples);
+        return table.evaluate (getPhases(), cache);
     }
 
     /** The interval the last advance() covered was cut short after `samples` samples (a release):
@@ -70,32 +80,56 @@ public:
     /** The entries kept from the table are valid while one Reader pins it: call at every block
         start (a new table may hold other curves at the same address). */
     void forgetTableEntries() noexcept { cache = {}; }
-    Vec4 getPhases() const noexcept { return phase; }
 
-    /** Advances the four phases by `phaseIncrement` (wrapping to 0..1) and returns the four LFO
+    /** Phases in cycles, 0 <= phase < 1. */
+    Vec4 getPhases() const noexcept
+    {
+        return Vec4 (toCycles (phase[0]), toCycles (phase[1]), toCycles (phase[2]), toCycles (phase[3]));
+    }
+
+    /** Advances the four phases by `phaseIncrement` (cycles per sample) and returns the four LFO
         values at the new phases, multiplied by `depth`. The table must be the one read since the
         last forgetTableEntries(). */
     Vec4 next (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, Vec4 depth) noexcept
     {
-        Vec4 p = phase + phaseIncrement;
-        p = p - toFloat (truncateToInt (p));
-        phase = p;
-        return table.evaluate (p, cache) * depth;
+        phase = movedOn (phase, fixedIncrements (phaseIncrement), 1);
+        return table.evaluate (getPhases(), cache) * depth;
     }
 
 private:
-    static Vec4 movedOn (Vec4 p, Vec4 phaseIncrement, int samples) noexcept
+    // A phase is a fraction of a cycle in 32-bit fixed point: adding wraps by itself, and k
+    // increments at once are exactly k increments one at a time.
+    using Phases = std::array<uint32_t, 4>;
+
+    static uint32_t toFixed (float cycles) noexcept
     {
-        for (int i = 0; i < samples; ++i)
-        {
-            p = p + phaseIncrement;
-            p = p - toFloat (truncateToInt (p));
-        }
+        const double fraction = std::isfinite (cycles) ? (double) cycles - std::floor ((double) cycles) : 0.0;
+        return (uint32_t) (uint64_t) std::llround (fraction * 4294967296.0);
+    }
+
+    static float toCycles (uint32_t fixed) noexcept
+    {
+        constexpr float belowOne = 0x1.fffffep-1f;
+        const float cycles = (float) ((double) fixed * (1.0 / 4294967296.0));
+        return cycles < belowOne ? cycles : belowOne;
+    }
+
+    static Phases fixedIncrements (Vec4 cyclesPerSample) noexcept
+    {
+        Phases p;
+        for (int lane = 0; lane < 4; ++lane)
+            p[(size_t) lane] = toFixed (cyclesPerSample[lane]);
         return p;
     }
 
-    Vec4 phase { 0.0f };
-    Vec4 phaseAtAdvanceStart { 0.0f }, lastIncrement { 0.0f };
+    static Phases movedOn (Phases p, const Phases& increment, int samples) noexcept
+    {
+        for (size_t lane = 0; lane < 4; ++lane)
+            p[lane] += increment[lane] * (uint32_t) samples;
+        return p;
+    }
+
+    Phases phase {}, phaseAtAdvanceStart {}, lastIncrement {};
     LfoCoefficientTable::EntryCache cache;
 };
 } // namespace dolm
