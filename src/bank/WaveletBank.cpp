@@ -61,9 +61,9 @@ void WaveletBank::resetBankSlots (double sampleRate) noexcept
 
 size_t WaveletBank::getSampleBytes() const noexcept
 {
-    size_t samples = 0;
+    size_t bytes = 0;
     for (const auto& set : sets)
-        samples += set.getSampleCount();
-    return samples * sizeof (int16_t);
+        bytes += set.getSampleBytes();
+    return bytes;
 }
 } // namespace dolm

@@ -5,6 +5,24 @@ namespace dolm
 WaveletSet::WaveletSet (std::vector<WaveletEntry> e, std::vector<int16_t> block) noexcept
     : entries (std::move (e)), sampleBlock (std::move (block))
 {
+    size_t total = 0;
+    for (const auto& entry : entries)
+        total += (size_t) entry.sampleCount + 1;
+    pairBlock.resize (total);
+
+    constexpr float scale = 1.0f / 32767.0f;
+    float* out = pairBlock.data();
+    for (auto& entry : entries)
+    {
+        const int m = entry.sampleCount;
+        if (m <= 0 || entry.samples == nullptr)
+            continue; // the reader never makes such an entry; it keeps a null copy
+        out[0] = (float) entry.samples[m - 1] * scale;
+        for (int k = 0; k < m; ++k)
+            out[k + 1] = (float) entry.samples[k] * scale;
+        entry.pairs = out;
+        out += m + 1;
+    }
 }
 
 float WaveletSet::getFileFrequency() const noexcept

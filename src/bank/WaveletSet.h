@@ -18,10 +18,17 @@ struct WaveletEntry
     float referenceFrequency = 1.0f; // averaged into the file frequency
     int sampleCount = 0;
     const int16_t* samples = nullptr;
+
+    /** The same samples as floats (full scale 1), one sample later, with the last sample in
+        front: pairs[k] and pairs[k + 1] are samples k - 1 and k for every k in 0..sampleCount-1
+        (sample -1 being the last), so the reader's two samples come from one load. Set by the
+        owning WaveletSet; null in an entry that belongs to none. */
+    const float* pairs = nullptr;
 };
 
 /** The converted contents of one wavelet file: the entries in file (vowel) order and one sample
-    block that holds all their samples with the position's gain already applied.
+    block that holds all their samples with the position's gain already applied, plus the float
+    copies the voices read.
 
     Move-only: the entries point into the block, and moving keeps the block where it is. */
 class WaveletSet
@@ -45,6 +52,9 @@ public:
     /** Total number of 16-bit samples held (for size accounting). */
     size_t getSampleCount() const noexcept { return sampleBlock.size(); }
 
+    /** Bytes of the 16-bit samples and of their float copies together. */
+    size_t getSampleBytes() const noexcept { return sampleBlock.size() * sizeof (int16_t) + pairBlock.size() * sizeof (float); }
+
     /** Mean referenceFrequency of wavelets 4 .. N-5, accumulated in double; 0 when the set holds
         fewer than minimumWavelets. */
     float getFileFrequency() const noexcept;
@@ -56,5 +66,6 @@ public:
 private:
     std::vector<WaveletEntry> entries;
     std::vector<int16_t> sampleBlock;
+    std::vector<float> pairBlock; // every entry's float copy, sampleCount + 1 values each
 };
 } // namespace dolm

@@ -165,6 +165,18 @@ struct alignas (16) Int4
        #endif
     }
 
+    /** From memory of any alignment. */
+    static Int4 loadUnaligned (const int32_t* p) noexcept
+    {
+       #if DOLM_VEC4_SSE2
+        return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+       #elif DOLM_VEC4_NEON
+        return vld1q_s32 (p);
+       #else
+        Int4Native n; std::memcpy (n.i, p, 16); return n;
+       #endif
+    }
+
     int32_t operator[] (int lane) const noexcept
     {
         alignas (16) int32_t i[4];
@@ -346,9 +358,41 @@ inline bool anyLane (Mask4 m) noexcept
     return (i[0] | i[1] | i[2] | i[3]) != 0;
 }
 
+/** True when the comparison held in all four lanes. */
+inline bool allLanes (Mask4 m) noexcept
+{
+    alignas (16) int32_t i[4];
+    std::memcpy (i, &m.m, 16);
+    return (i[0] & i[1] & i[2] & i[3]) == -1;
+}
+
 inline Int4 selectInt (Mask4 m, Int4 ifTrue, Int4 ifFalse) noexcept
 {
     return bitsOf (select (m, fromBits (ifTrue), fromBits (ifFalse)));
+}
+
+//==============================================================================
+/** Two neighbouring floats from each of four places: first = {p0[0], p1[0], p2[0], p3[0]},
+    second = {p0[1], p1[1], p2[1], p3[1]}. Any alignment. */
+inline void loadPairs (const float* p0, const float* p1, const float* p2, const float* p3, Vec4& first, Vec4& second) noexcept
+{
+   #if DOLM_VEC4_SSE2
+    // movlps / movhps: 8-byte loads with no alignment requirement.
+    const __m128 a = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p0)),
+                                   reinterpret_cast<const __m64*> (p1));
+    const __m128 b = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (p2)),
+                                   reinterpret_cast<const __m64*> (p3));
+    first = _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0));
+    second = _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1));
+   #elif DOLM_VEC4_NEON
+    const float32x4_t a = vcombine_f32 (vld1_f32 (p0), vld1_f32 (p1));
+    const float32x4_t b = vcombine_f32 (vld1_f32 (p2), vld1_f32 (p3));
+    first = vuzp1q_f32 (a, b);
+    second = vuzp2q_f32 (a, b);
+   #else
+    first = Vec4 (p0[0], p1[0], p2[0], p3[0]);
+    second = Vec4 (p0[1], p1[1], p2[1], p3[1]);
+   #endif
 }
 
 //==============================================================================

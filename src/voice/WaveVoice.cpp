@@ -1,6 +1,7 @@
 #include "voice/WaveVoice.h"
 
 #include "dsp/FastMath.h"
+#include "voice/BankReader.h"
 #include "voice/VoiceFluctuation.h"
 #include "voice/WaveSound.h"
 #include "voice/WaveSynth.h"
@@ -58,122 +59,6 @@ struct CycleFrequencies
     }
 };
 
-/** The bank read of one layer (WaveletBank::read) with the four sets around the position and
-    dynamics read together: lanes (lower position, lower layer), (upper, lower), (lower, upper),
-    (upper, upper). The wavelets of the four sets are looked up again only when the position or
-    layer pair or the wavelet pair changes, which happens rarely compared with the sample rate. */
-class BankReader
-{
-public:
-    BankReader (const WaveletSlotGrid& g, int count) noexcept : grid (g), referenceCount (count) {}
-
-    float read (int currentIndex, int nextIndex, float phase, float crossfade, BankSplit position, BankSplit layer) noexcept
-    {
-        // Compared one by one: a packed comparison would stall on the freshly stored key.
-        if (position.lower != lastKey[0] || position.upper != lastKey[1] || layer.lower != lastKey[2]
-            || layer.upper != lastKey[3] || currentIndex != lastKey[4] || nextIndex != lastKey[5])
-        {
-            lastKey[0] = position.lower;
-            lastKey[1] = position.upper;
-            lastKey[2] = layer.lower;
-            lastKey[3] = layer.upper;
-            lastKey[4] = currentIndex;
-            lastKey[5] = nextIndex;
-            const int positions[4] = { position.lower, position.upper, position.lower, position.upper };
-            const int layers[4] = { layer.lower, layer.lower, layer.upper, layer.upper };
-            current.lookUp (grid, positions, layers, currentIndex, referenceCount);
-            next.lookUp (grid, positions, layers, nextIndex, referenceCount);
-        }
-
-        const Vec4 b (crossfade);
-        const Vec4 v = (Vec4 (1.0f) - b) * current.read (phase) + b * next.read (phase);
-        alignas (16) float lane[4];
-        v.store (lane);
-        const float lower = (1.0f - position.weight) * lane[0] + position.weight * lane[1];
-        const float upper = (1.0f - position.weight) * lane[2] + position.weight * lane[3];
-        return (1.0f - layer.weight) * lower + layer.weight * upper;
-    }
-
-private:
-    /** One wavelet from each of the four sets. */
-    struct FourWavelets
-    {
-        Vec4 periodLength { 1.0f }, sampleCount { 1.0f };
-        int lastIndex[4] { 0, 0, 0, 0 };
-        const int16_t* samples[4] { silence, silence, silence, silence };
-
-        void lookUp (const WaveletSlotGrid& g, const int* positions, const int* layers, int index, int referenceCount) noexcept
-        {
-            alignas (16) float period[4], size[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto& slot = g.at (positions[k], layers[k]);
-                const bool loaded = slot.set != nullptr && slot.count > 0;
-                const auto* w = loaded ? &(*slot.set)[WaveletBank::transferIndex (index, referenceCount, slot.count)] : nullptr;
-                const bool usable = w != nullptr && w->sampleCount > 0 && w->samples != nullptr;
-                const int count = usable ? w->sampleCount : 1;
-                period[k] = usable ? w->periodLength : 1.0f;
-                size[k] = (float) count;
-                lastIndex[k] = count - 1;
-                samples[k] = usable ? w->samples : silence;
-            }
-            periodLength = Vec4::load (period);
-            sampleCount = Vec4::load (size);
-        }
-
-        /** WaveletBank::readWavelet of the four wavelets at one phase. */
-        Vec4 read (float phase) const noexcept
-        {
-            Vec4 x = periodLength * Vec4 (phase);
-            x = select ((x >= Vec4 (0.0f)) & (x < sampleCount), x, Vec4 (0.0f));
-            const Int4 k = truncateToInt (x);
-            const Vec4 a = x - toFloat (k);
-
-            alignas (16) int at[4];
-            storeInts (k, at);
-
-            // Each lane's two samples (the one before k in the low half, sample k in the high half)
-            // come from one 32-bit load; the four words are put together in registers (a vector
-            // load of four separately stored lanes would stall the store forwarding).
-            const Int4 pairs = bitsOf (Vec4 (samplePair (0, at[0]), samplePair (1, at[1]),
-                                             samplePair (2, at[2]), samplePair (3, at[3])));
-
-            // Shifted to the top, a 16-bit sample converts exactly as a 32-bit integer 65536 times larger.
-            const Vec4 before = toFloat (shiftLeft<16> (pairs));
-            const Vec4 atK = toFloat (pairs & Int4 ((int32_t) 0xffff0000u));
-            return ((Vec4 (1.0f) - a) * before + a * atK) * Vec4 (1.0f / (32767.0f * 65536.0f));
-        }
-
-        /** Samples k-1 (low half) and k (high half) of one lane as a word, in float clothing so
-            that four of them can be combined into a vector without arithmetic. At k = 0 the
-            sample before is the last one of the wavelet. */
-        float samplePair (int lane, int k) const noexcept
-        {
-            uint32_t pair;
-            if (k > 0)
-            {
-                std::memcpy (&pair, samples[lane] + k - 1, sizeof (pair));
-            }
-            else
-            {
-                const auto last = (uint16_t) samples[lane][lastIndex[lane]];
-                const auto first = (uint16_t) samples[lane][0];
-                pair = (uint32_t) last | ((uint32_t) first << 16);
-            }
-            float asFloat;
-            std::memcpy (&asFloat, &pair, sizeof (asFloat));
-            return asFloat;
-        }
-
-        static inline const int16_t silence[1] = { 0 };
-    };
-
-    const WaveletSlotGrid& grid;
-    const int referenceCount;
-    int lastKey[6] = { -1, -1, -1, -1, -1, -1 };
-    FourWavelets current, next;
-};
-
 /** Everything a sub-voice reads per sample that stays fixed for the block. */
 struct WaveVoice::BlockSettings
 {
@@ -200,7 +85,7 @@ struct WaveVoice::Chunk
     alignas (16) float readPhase[chunkSize], crossfade[chunkSize];
     alignas (16) int currentIndex[chunkSize], nextIndex[chunkSize];
     alignas (16) int targetIndex[chunkSize];
-    alignas (16) int positionLower[chunkSize], positionUpper[chunkSize], layerLower[chunkSize], layerUpper[chunkSize];
+    alignas (16) int32_t split[chunkSize]; // packSplit of the position and layer pairs
 };
 
 //==============================================================================
@@ -225,7 +110,8 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
     ctrl1 = bendRatio + stride;
     ctrl2 = ctrl1 + stride;
     frequency = ctrl2 + stride;
-    work = frequency + stride; // 2 * maxBlockSize frames
+    workLeft = frequency + stride;
+    workRight = workLeft + stride;
 
     resetBreathFilter();
 }
@@ -421,7 +307,8 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     if (numSamples <= 0 || startSample < 0 || startSample + numSamples > maxBlockSize)
         return;
 
-    std::fill (work + 2 * startSample, work + 2 * (startSample + numSamples), 0.0f);
+    std::fill (workLeft + startSample, workLeft + startSample + numSamples, 0.0f);
+    std::fill (workRight + startSample, workRight + startSample + numSamples, 0.0f);
 
     const int bendRange = roundedParameter (params[Param::pitchBendRange], 0, 24);
     updateSubVoiceCount (roundedParameter (params[Param::numVoices], 1, 2));
@@ -660,18 +547,38 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
 
 void WaveVoice::readWavelets (BankReader& reader, const Chunk& c, PanGains pan, int c0, int n) noexcept
 {
-    // The reads depend on nothing of the previous sample: a loop of their own lets the memory
-    // accesses of successive samples overlap.
-    for (int i = 0; i < n; ++i)
+    float* left = workLeft + c0;
+    float* right = workRight + c0;
+    auto readOne = [&] (int i) noexcept
     {
-        const float value = reader.read (c.currentIndex[i], c.nextIndex[i], c.readPhase[i], c.crossfade[i],
-                                         { c.positionLower[i], c.positionUpper[i], c.positionWeight[i] },
-                                         { c.layerLower[i], c.layerUpper[i], c.layerWeight[i] });
-        const float out = value * c.gain[i];
-        const int j = c0 + i;
-        work[2 * j] += out * pan.left;
-        work[2 * j + 1] += out * pan.right;
+        reader.use (c.split[i], c.currentIndex[i], c.nextIndex[i]);
+        const float out = reader.read (c.readPhase[i], c.crossfade[i], c.positionWeight[i], c.layerWeight[i]) * c.gain[i];
+        left[i] += out * pan.left;
+        right[i] += out * pan.right;
+    };
+
+    // The reads depend on nothing of the previous sample; while the wavelets stay the same (the
+    // usual case) four samples are read at once.
+    const Vec4 panLeft (pan.left), panRight (pan.right);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        reader.use (c.split[i], c.currentIndex[i], c.nextIndex[i]);
+        if (! reader.isInUse (Int4::loadUnaligned (c.split + i), Int4::loadUnaligned (c.currentIndex + i),
+                              Int4::loadUnaligned (c.nextIndex + i)))
+        {
+            for (int k = i; k < i + 4; ++k)
+                readOne (k);
+            continue;
+        }
+        const Vec4 out = reader.readFour (Vec4::load (c.readPhase + i), Vec4::load (c.crossfade + i),
+                                          Vec4::load (c.positionWeight + i), Vec4::load (c.layerWeight + i))
+                         * Vec4::load (c.gain + i);
+        (Vec4::loadUnaligned (left + i) + out * panLeft).storeUnaligned (left + i);
+        (Vec4::loadUnaligned (right + i) + out * panRight).storeUnaligned (right + i);
     }
+    for (; i < n; ++i)
+        readOne (i);
 }
 
 int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int start, int count) noexcept
@@ -783,8 +690,6 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         d = min (max (d + ctrl1Dynamics * c1 + ctrl2Dynamics * c2, zero), Vec4 (0.999f));
         const Vec4 y = d * lastLayer;
         const Vec4 layerLower = toFloat (truncateToInt (y));
-        storeInts (truncateToInt (layerLower), c.layerLower + i);
-        storeInts (truncateToInt (min (layerLower + one, lastLayer)), c.layerUpper + i);
         (y - layerLower).store (c.layerWeight + i);
 
         // File position from the play frequency; the first and the last position use one file.
@@ -795,9 +700,10 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         const Vec4 p = min (max (position, zero), lastPosition);
         const Vec4 positionLower = toFloat (truncateToInt (p));
         const Mask4 single = (p == zero) | (p >= lastPosition);
-        storeInts (truncateToInt (positionLower), c.positionLower + i);
-        storeInts (truncateToInt (select (single, positionLower, positionLower + one)), c.positionUpper + i);
         (p - positionLower).store (c.positionWeight + i);
+        const Int4 split = truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (select (single, positionLower, positionLower + one)))
+                           + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (min (layerLower + one, lastLayer)));
+        storeInts (split, c.split + i);
 
         const Vec4 gain = (one - oGain) * eGain * gainFactor (velocityGain, velocity)
                           * gainFactor (ctrl1Gain, c1) * gainFactor (ctrl2Gain, c2);
@@ -869,7 +775,7 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
             noise2 = nb2 * r - na2 * noise;
 
             // Transposed direct form II; a1 equals b1.
-            const float wl = work[2 * j], wr = work[2 * j + 1];
+            const float wl = workLeft[j], wr = workRight[j];
             const float xl = wl + 0.01f * std::abs (wl) * noise;
             const float xr = wr + 0.01f * std::abs (wr) * noise;
             const float yl = b0 * xl + left1;

@@ -108,13 +108,14 @@ private:
     std::unique_ptr<Chunk> chunk;
     const PositionByFrequency& positionByFrequency;
 
-    // Per-block scratch, maxBlockSize samples each (work: interleaved left/right frames).
+    // Per-block scratch, maxBlockSize samples each (work: the layers summed, before breath and Body).
     juce::HeapBlock<float> scratch;
     float* bendRatio = nullptr;
     float* ctrl1 = nullptr;
     float* ctrl2 = nullptr;
     float* frequency = nullptr;
-    float* work = nullptr;
+    float* workLeft = nullptr;
+    float* workRight = nullptr;
 
     // Breath noise: second-order Butterworth high-pass at 7 kHz over draws from the voice's own
     // generator, seeded from the synthesiser's random source at every note start.

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "bank/WaveletBank.h"
+#include "dsp/Vec4.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace dolm
+{
+/** The position and dynamics split of one sample in one word: lower and upper position in the
+    low two bytes, lower and upper layer in the high two (positions < 48, layers < 16). */
+inline int32_t packSplit (int positionLower, int positionUpper, int layerLower, int layerUpper) noexcept
+{
+    return positionLower | (positionUpper << 8) | (layerLower << 16) | (layerUpper << 24);
+}
+
+/** The bank read of one layer (WaveletBank::read) with the four sets around the position and
+    dynamics read together: lanes (lower position, lower layer), (upper, lower), (lower, upper),
+    (upper, upper). The wavelets of the four sets are looked up again only when the split or the
+    wavelet pair changes, which happens rarely compared with the sample rate; while they stay,
+    four samples are read at once.
+
+    Reads the wavelets' float copies (WaveletEntry::pairs), whose layout gives the two samples
+    around a read position in one load. Audio thread; no allocation. */
+class BankReader
+{
+public:
+    BankReader (const WaveletSlotGrid& g, int count) noexcept : grid (g), referenceCount (count) {}
+
+    /** Makes the reader read the wavelets of this split and wavelet pair. */
+    void use (int32_t split, int currentIndex, int nextIndex) noexcept
+    {
+        if (split == key[0] && currentIndex == key[1] && nextIndex == key[2])
+            return;
+        key[0] = split;
+        key[1] = currentIndex;
+        key[2] = nextIndex;
+        const int positions[4] = { split & 0xff, (split >> 8) & 0xff, split & 0xff, (split >> 8) & 0xff };
+        const int layers[4] = { (split >> 16) & 0xff, (split >> 16) & 0xff, (split >> 24) & 0xff, (split >> 24) & 0xff };
+        current.lookUp (grid, positions, layers, currentIndex, referenceCount);
+        next.lookUp (grid, positions, layers, nextIndex, referenceCount);
+    }
+
+    /** True when four samples' splits and wavelet pairs are all the ones in use. */
+    bool isInUse (Int4 splits, Int4 currentIndices, Int4 nextIndices) const noexcept
+    {
+        return allLanes ((splits == Int4 (key[0])) & (currentIndices == Int4 (key[1])) & (nextIndices == Int4 (key[2])));
+    }
+
+    /** One sample of the wavelets in use. */
+    float read (float phase, float crossfade, float positionWeight, float layerWeight) const noexcept
+    {
+        const Vec4 b (crossfade);
+        const Vec4 a = current.read (phase);
+        const Vec4 v = a + b * (next.read (phase) - a);
+        alignas (16) float lane[4];
+        v.store (lane);
+        const float lower = lane[0] + positionWeight * (lane[1] - lane[0]);
+        const float upper = lane[2] + positionWeight * (lane[3] - lane[2]);
+        return lower + layerWeight * (upper - lower);
+    }
+
+    /** Four successive samples of the wavelets in use. */
+    Vec4 readFour (Vec4 phase, Vec4 crossfade, Vec4 positionWeight, Vec4 layerWeight) const noexcept
+    {
+        Vec4 set[4];
+        for (int s = 0; s < 4; ++s)
+        {
+            const Vec4 a = current.readSet (s, phase);
+            set[s] = a + crossfade * (next.readSet (s, phase) - a);
+        }
+        const Vec4 lower = set[0] + positionWeight * (set[1] - set[0]);
+        const Vec4 upper = set[2] + positionWeight * (set[3] - set[2]);
+        return lower + layerWeight * (upper - lower);
+    }
+
+private:
+    /** One wavelet from each of the four sets. */
+    struct FourWavelets
+    {
+        Vec4 periodLength { 1.0f }, sampleCount { 1.0f };
+        float period[4] { 1.0f, 1.0f, 1.0f, 1.0f }, size[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+        const float* pairs[4] { silence, silence, silence, silence };
+
+        void lookUp (const WaveletSlotGrid& g, const int* positions, const int* layers, int index, int referenceCount) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto& slot = g.at (positions[k], layers[k]);
+                const bool loaded = slot.set != nullptr && slot.count > 0;
+                const auto* w = loaded ? &(*slot.set)[WaveletBank::transferIndex (index, referenceCount, slot.count)] : nullptr;
+                const bool usable = w != nullptr && w->sampleCount > 0 && w->pairs != nullptr;
+                period[k] = usable ? w->periodLength : 1.0f;
+                size[k] = usable ? (float) w->sampleCount : 1.0f;
+                pairs[k] = usable ? w->pairs : silence;
+            }
+            periodLength = Vec4 (period[0], period[1], period[2], period[3]);
+            sampleCount = Vec4 (size[0], size[1], size[2], size[3]);
+        }
+
+        /** WaveletBank::readWavelet of the four wavelets at one phase. */
+        Vec4 read (float phase) const noexcept
+        {
+            return interpolate (periodLength * Vec4 (phase), sampleCount, pairs[0], pairs[1], pairs[2], pairs[3]);
+        }
+
+        /** WaveletBank::readWavelet of wavelet s at four phases. */
+        Vec4 readSet (int s, Vec4 phase) const noexcept
+        {
+            const float* p = pairs[s];
+            return interpolate (Vec4 (period[s]) * phase, Vec4 (size[s]), p, p, p, p);
+        }
+
+        /** Lane i between samples k - 1 and k of wavelet w_i, k = floor (x_i); a position outside
+            the wavelet (rounding at phase ~1, or a bad phase) reads position 0. */
+        static Vec4 interpolate (Vec4 x, Vec4 count, const float* w0, const float* w1, const float* w2, const float* w3) noexcept
+        {
+            x = select ((x >= Vec4 (0.0f)) & (x < count), x, Vec4 (0.0f));
+            const Int4 k = truncateToInt (x);
+            const Vec4 a = x - toFloat (k);
+            alignas (16) int32_t at[4];
+            static_assert (sizeof (k.v) == sizeof (at));
+            std::memcpy (at, &k.v, sizeof (at));
+            Vec4 before, after;
+            loadPairs (w0 + at[0], w1 + at[1], w2 + at[2], w3 + at[3], before, after);
+            return before + a * (after - before);
+        }
+
+        static inline const float silence[2] = { 0.0f, 0.0f };
+    };
+
+    const WaveletSlotGrid& grid;
+    const int referenceCount;
+    int32_t key[3] = { -1, -1, -1 };
+    FourWavelets current, next;
+};
+} // namespace dolm
