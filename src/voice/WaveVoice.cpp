@@ -497,13 +497,26 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
     const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
     const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend, Ff = S.fileFrequency;
     Oscillator o = osc; // locals: the stores into the chunk cannot change them
-    float perDwell = 1.0f / (float) (o.dwellLength + 1); // a product in the loop instead of a division
+
+    // Within one period the crossfade b = (cycles done + phase carried in) / (dwell + 1) is a
+    // straight function of the carried phase, and so is the step, ((1 - b) f_current + b f_next)
+    // times ratio / rate. Written as step = (base + carried * slope) * ratio / rate, the phase
+    // that depends on the previous sample costs one product and one sum per sample.
+    float perDwell = 0.0f, cyclesDone = 0.0f, slope = 0.0f, base = 0.0f;
+    auto startPeriod = [&] () noexcept
+    {
+        perDwell = 1.0f / (float) (o.dwellLength + 1);
+        cyclesDone = (float) (o.dwellLength - o.countdown);
+        slope = (pair.next - pair.current) * perDwell;
+        base = pair.current + cyclesDone * slope;
+    };
+    startPeriod();
 
     for (int i = 0; i < n; ++i)
     {
         // At each period start the countdown steps; when it has run out the pair moves on towards
         // the wanted wavelet and a new dwell begins.
-        float carried;
+        float carried = o.phase;
         if (! o.inCycle)
         {
             o.inCycle = true;
@@ -515,18 +528,14 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
                 pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
                 const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
                 o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
-                perDwell = 1.0f / (float) (o.dwellLength + 1);
             }
+            startPeriod();
             carried = o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
         }
-        else
-        {
-            carried = o.phase;
-        }
 
-        const float b = ((float) (o.dwellLength - o.countdown) + carried) * perDwell;
-        o.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
-        o.phase = carried + o.phaseIncrement;
+        const float perRate = c.ratio[i] * invSlotRate;
+        o.phaseIncrement = (base + carried * slope) * perRate;
+        o.phase = carried * (1.0f + slope * perRate) + base * perRate;
 
         float readPhase = o.phase;
         if (! (o.phase < 1.0f))
@@ -538,7 +547,7 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
         }
 
         c.readPhase[i] = readPhase;
-        c.crossfade[i] = b;
+        c.crossfade[i] = (cyclesDone + carried) * perDwell;
         c.currentIndex[i] = o.currentIndex;
         c.nextIndex[i] = o.nextIndex;
     }
