@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace dolm
 {
@@ -48,6 +49,19 @@ class QuadLfo
 public:
     enum Lane { pitch = 0, vowel = 1, dynamics = 2, gain = 3 };
 
+    /** A phase is a fraction of a cycle in 32-bit fixed point: adding wraps by itself, and k
+        increments at once are exactly k increments one at a time. */
+    using Phases = std::array<uint32_t, 4>;
+
+    /** Per-sample phase increments (cycles per sample) in the fixed point advance() takes. */
+    static Phases incrementsFor (Vec4 cyclesPerSample) noexcept
+    {
+        Phases p;
+        for (int lane = 0; lane < 4; ++lane)
+            p[(size_t) lane] = toFixed (cyclesPerSample[lane]);
+        return p;
+    }
+
     /** Note start: phases 0.5 R^2 |r| from one draw per LFO (lanes pitch, vowel, dynamics, gain),
         R being "Voice Randomness". A legato move leaves the phases alone. */
     void start (float randomness, Vec4 draws) noexcept
@@ -65,13 +79,16 @@ public:
     /** Control rate: advances the phases `samples` samples and returns the four LFO shapes there,
         before their depths. The phases count in fixed point, so any split of the same samples
         into steps lands on the same phases. */
-    Vec4 advance (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, int samples) noexcept
+    Vec4 advance (const LfoCoefficientTable::Reader& table, const Phases& increments, int samples) noexcept
     {
         phaseAtAdvanceStart = phase;
-        lastIncrement = fixedIncrements (phaseIncrement);
-        phase = movedOn (phase, lastIncrement, samples);
-        return table.evaluate (getPhases(), cache);
+        lastIncrement = increments;
+        phase = movedOn (phase, increments, samples);
+        return table.evaluate (phasesForTable(), cache);
     }
+
+    /** The four LFO shapes at the current phases, before their depths. */
+    Vec4 shapes (const LfoCoefficientTable::Reader& table) const noexcept { return table.evaluate (phasesForTable()); }
 
     /** The interval the last advance() covered was cut short after `samples` samples (a release):
         the phases return to that sample, so that the LFOs do not run ahead of the sound. */
@@ -92,15 +109,11 @@ public:
         last forgetTableEntries(). */
     Vec4 next (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, Vec4 depth) noexcept
     {
-        phase = movedOn (phase, fixedIncrements (phaseIncrement), 1);
-        return table.evaluate (getPhases(), cache) * depth;
+        phase = movedOn (phase, incrementsFor (phaseIncrement), 1);
+        return table.evaluate (phasesForTable(), cache) * depth;
     }
 
 private:
-    // A phase is a fraction of a cycle in 32-bit fixed point: adding wraps by itself, and k
-    // increments at once are exactly k increments one at a time.
-    using Phases = std::array<uint32_t, 4>;
-
     static uint32_t toFixed (float cycles) noexcept
     {
         const double fraction = std::isfinite (cycles) ? (double) cycles - std::floor ((double) cycles) : 0.0;
@@ -114,12 +127,12 @@ private:
         return cycles < belowOne ? cycles : belowOne;
     }
 
-    static Phases fixedIncrements (Vec4 cyclesPerSample) noexcept
+    /** The phases to 24 bits, which converts exactly and stays below 1. */
+    Vec4 phasesForTable() const noexcept
     {
-        Phases p;
-        for (int lane = 0; lane < 4; ++lane)
-            p[(size_t) lane] = toFixed (cyclesPerSample[lane]);
-        return p;
+        int32_t bits[4];
+        std::memcpy (bits, phase.data(), sizeof (bits));
+        return toFloat (shiftRightLogical<8> (Int4::loadUnaligned (bits))) * Vec4 (1.0f / 16777216.0f);
     }
 
     static Phases movedOn (Phases p, const Phases& increment, int samples) noexcept

@@ -67,7 +67,7 @@ struct WaveVoice::BlockSettings
     float dynamics = 0.0f, dynamicsAdsrWeight = 0.0f, velocityDynamics = 0.0f, ctrl1Dynamics = 0.0f, ctrl2Dynamics = 0.0f;
     float velocityGain = 0.0f, ctrl1Gain = 0.0f, ctrl2Gain = 0.0f;
     LfoSettings lfo;
-    Vec4 lfoIncrement;
+    QuadLfo::Phases lfoIncrement {};
     float dwellFactor = 100.0f;
     float fluctuationBlend = 1.0f;
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
@@ -331,7 +331,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     block.ctrl1Gain = params[Param::ctrl1GainMod];
     block.ctrl2Gain = params[Param::ctrl2GainMod];
     block.lfo = LfoSettings::fromPlainValues (params);
-    block.lfoIncrement = block.lfo.phaseIncrement ((float) rate);
+    block.lfoIncrement = QuadLfo::incrementsFor (block.lfo.phaseIncrement ((float) rate));
     block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
     block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
     block.lfoTable = &lfoReader;
@@ -381,7 +381,7 @@ void WaveVoice::startControl (SubVoice& sv) noexcept
     LfoCoefficientTable::Reader reader (lfoTable);
     sv.control = {};
     sv.control.envelope = Vec4 (0.0f); // every lane starts from the attack's start level, 0
-    sv.control.lfo = reader.evaluate (sv.lfo.getPhases());
+    sv.control.lfo = sv.lfo.shapes (reader);
 }
 
 void WaveVoice::beginControlInterval (SubVoice& sv, const BlockSettings& block) noexcept
