@@ -15,9 +15,10 @@ namespace dolm
 struct ControlInterval
 {
     Vec4 envelope;            // gain, pitch, vowel, dynamics at the last rendered sample
+    Vec4 envelopeFrom;        // at the sample before the interval's first
     Vec4 envelopeStep;        // change per sample towards envelopeTarget
     Vec4 envelopeTarget;      // value at the interval's last sample
-    Vec4 lfo, lfoStep, lfoTarget; // LFO shapes (before their depths), lanes pitch, vowel, dynamics, gain
+    Vec4 lfo, lfoFrom, lfoStep, lfoTarget; // LFO shapes (before their depths), lanes pitch, vowel, dynamics, gain
     int length = 0;           // samples of the interval
     int left = 0;             // samples of it still to render
     bool endsNote = false;    // the gain envelope ends on the interval's last sample

@@ -77,8 +77,9 @@ struct WaveVoice::BlockSettings
     computed four samples at a time. */
 struct WaveVoice::Chunk
 {
-    alignas (16) float eGain[chunkSize], ePitch[chunkSize], eVowel[chunkSize], eDynamics[chunkSize];
-    alignas (16) float oPitch[chunkSize], oVowel[chunkSize], oDynamics[chunkSize], oGain[chunkSize];
+    static constexpr int padded = chunkSize + 4; // lines are written four samples at a time
+    alignas (16) float eGain[padded], ePitch[padded], eVowel[padded], eDynamics[padded];
+    alignas (16) float oPitch[padded], oVowel[padded], oDynamics[padded], oGain[padded];
     alignas (16) float velocity[chunkSize], pitch[chunkSize];
     alignas (16) float ratio[chunkSize], playFrequency[chunkSize], gain[chunkSize];
     alignas (16) float positionWeight[chunkSize], layerWeight[chunkSize];
@@ -394,29 +395,53 @@ void WaveVoice::beginControlInterval (SubVoice& sv, const BlockSettings& block) 
     c.endsNote = ! sv.envelope.isActive();
 
     const Vec4 perSample (1.0f / (float) taken);
+    c.envelopeFrom = c.envelope;
+    c.lfoFrom = c.lfo;
     c.envelopeStep = (c.envelopeTarget - c.envelope) * perSample;
     c.lfoTarget = sv.lfo.advance (*block.lfoTable, block.lfoIncrement, taken);
     c.lfoStep = (c.lfoTarget - c.lfo) * perSample;
 }
 
+/** Writes samples first..first+count-1 of a straight line into the chunk's per-lane arrays:
+    sample q of the interval (1-based) is from + q * step, whichever block it falls in. */
+void WaveVoice::writeLines (Chunk& c, int i, int first, int count, Vec4 envelopeFrom, Vec4 envelopeStep,
+                            Vec4 lfoFrom, Vec4 lfoStep) noexcept
+{
+    alignas (16) float from[8], step[8];
+    envelopeFrom.store (from);
+    lfoFrom.store (from + 4);
+    envelopeStep.store (step);
+    lfoStep.store (step + 4);
+    float* const lanes[8] = { c.eGain, c.ePitch, c.eVowel, c.eDynamics, c.oPitch, c.oVowel, c.oDynamics, c.oGain };
+
+    // Four samples at a time; the arrays have room for the up to three written past the end.
+    const Vec4 ramp (0.0f, 1.0f, 2.0f, 3.0f);
+    for (int k = 0; k < count; k += 4)
+    {
+        const Vec4 q = ramp + Vec4 ((float) (first + k));
+        for (int lane = 0; lane < 8; ++lane)
+            (Vec4 (from[lane]) + q * Vec4 (step[lane])).storeUnaligned (lanes[lane] + i + k);
+    }
+}
+
+void WaveVoice::writeValues (Chunk& c, int i, Vec4 envelope, Vec4 lfo) noexcept
+{
+    alignas (16) float v[8];
+    envelope.store (v);
+    lfo.store (v + 4);
+    c.eGain[i] = v[0];
+    c.ePitch[i] = v[1];
+    c.eVowel[i] = v[2];
+    c.eDynamics[i] = v[3];
+    c.oPitch[i] = v[4];
+    c.oVowel[i] = v[5];
+    c.oDynamics[i] = v[6];
+    c.oGain[i] = v[7];
+}
+
 int WaveVoice::modulateChunk (SubVoice& sv, const BlockSettings& block, Chunk& c, int c0, int n) noexcept
 {
     auto& control = sv.control;
-    auto store = [&c] (int i, Vec4 e, Vec4 o) noexcept
-    {
-        alignas (16) float v[8];
-        e.store (v);
-        o.store (v + 4);
-        c.eGain[i] = v[0];
-        c.ePitch[i] = v[1];
-        c.eVowel[i] = v[2];
-        c.eDynamics[i] = v[3];
-        c.oPitch[i] = v[4];
-        c.oVowel[i] = v[5];
-        c.oDynamics[i] = v[6];
-        c.oGain[i] = v[7];
-    };
-
     int sounding = n;
     for (int i = 0; i < n;)
     {
@@ -424,35 +449,31 @@ int WaveVoice::modulateChunk (SubVoice& sv, const BlockSettings& block, Chunk& c
             beginControlInterval (sv, block);
 
         // Straight lines up to the interval's last sample, which takes the exact values.
-        Vec4 e = control.envelope, o = control.lfo;
-        const Vec4 eStep = control.envelopeStep, oStep = control.lfoStep;
+        const int done = control.length - control.left;
         const int run = juce::jmin (n - i, control.left - 1);
-        for (int k = 0; k < run; ++k)
+        if (run > 0)
         {
-            e = e + eStep;
-            o = o + oStep;
-            store (i + k, e, o);
+            writeLines (c, i, done + 1, run, control.envelopeFrom, control.envelopeStep, control.lfoFrom, control.lfoStep);
+            const Vec4 q ((float) (done + run));
+            control.envelope = control.envelopeFrom + q * control.envelopeStep;
+            control.lfo = control.lfoFrom + q * control.lfoStep;
+            i += run;
+            control.left -= run;
         }
-        i += run;
-        control.left -= run;
 
         if (i < n)
         {
-            e = control.envelopeTarget;
-            o = control.lfoTarget;
+            control.envelope = control.envelopeTarget;
+            control.lfo = control.lfoTarget;
             control.left = 0;
             if (control.endsNote)
             {
                 sounding = i; // the gain envelope ends on this sample: silent from here on
                 control.endsNote = false;
-                control.envelope = e;
-                control.lfo = o;
                 break;
             }
-            store (i++, e, o);
+            writeValues (c, i++, control.envelope, control.lfo);
         }
-        control.envelope = e;
-        control.lfo = o;
     }
 
     LinearRamp<float> pitchRamp = sv.pitch, velocityRamp = sv.velocity;

@@ -81,6 +81,8 @@ private:
     void beginControlInterval (SubVoice&, const BlockSettings&) noexcept;
     /** Envelopes, LFO shapes and ramps of one chunk; returns how many of its samples sound. */
     int modulateChunk (SubVoice&, const BlockSettings&, Chunk&, int c0, int n) noexcept;
+    static void writeLines (Chunk&, int i, int first, int count, Vec4 envelopeFrom, Vec4 envelopeStep, Vec4 lfoFrom, Vec4 lfoStep) noexcept;
+    static void writeValues (Chunk&, int i, Vec4 envelope, Vec4 lfo) noexcept;
     void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&, int n) noexcept;
     void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
     void computeControls (Chunk&, const BlockSettings&, const WaveletSlot& reference, int start, int count) noexcept;
