@@ -1,8 +1,11 @@
 #pragma once
 
 #include "bank/WaveletSlot.h"
+#include "dsp/Vec4.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace dolm
@@ -30,6 +33,21 @@ public:
         const int i = (int) f;
         const float a = f - (float) i;
         return (1.0f - a) * table[(size_t) i] + a * table[(size_t) i + 1];
+    }
+
+    /** positionFor of four frequencies. */
+    Vec4 positionsFor (Vec4 frequency) const noexcept
+    {
+        constexpr float highest = 19998.998f;
+        const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
+        const Int4 i = truncateToInt (f);
+        const Vec4 a = f - toFloat (i);
+        alignas (16) int32_t at[4];
+        std::memcpy (at, &i.v, sizeof (at));
+        Vec4 below, above;
+        const float* t = table.get();
+        loadPairs (t + at[0], t + at[1], t + at[2], t + at[3], below, above);
+        return below + a * (above - below);
     }
 
     const float* data() const noexcept { return table.get(); }

@@ -660,7 +660,7 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
 void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const WaveletSlot& S, int c0, int n) noexcept
 {
     const Vec4 zero (0.0f), one (1.0f);
-    const Vec4 fileFrequency (S.fileFrequency);
+    const Vec4 fileFrequency (S.fileFrequency), perFileFrequency (1.0f / S.fileFrequency);
     const Vec4 waveletCount ((float) S.count);
     const Vec4 lastWavelet ((float) (S.count - 1));
     const Vec4 lastPosition ((float) (grid->filesPerLayer - 1));
@@ -701,7 +701,7 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (lfoRange[2] + c1 * lfoCtrl1Range[2]);
         const Vec4 oGain = Vec4::load (c.oGain + i) * (lfoRange[3] + c1 * lfoCtrl1Range[3]);
 
-        const Vec4 ratio = (one + (one - ePitch) * pitchWeight) * (one + oPitch) * pitch / fileFrequency;
+        const Vec4 ratio = (one + (one - ePitch) * pitchWeight) * (one + oPitch) * pitch * perFileFrequency;
         ratio.store (c.ratio + i);
         const Vec4 playFrequency = fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
@@ -723,11 +723,7 @@ void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const Wav
         (y - layerLower).store (c.layerWeight + i);
 
         // File position from the play frequency; the first and the last position use one file.
-        alignas (16) float f[4];
-        playFrequency.store (f);
-        const Vec4 position (positionByFrequency.positionFor (f[0]), positionByFrequency.positionFor (f[1]),
-                             positionByFrequency.positionFor (f[2]), positionByFrequency.positionFor (f[3]));
-        const Vec4 p = min (max (position, zero), lastPosition);
+        const Vec4 p = min (max (positionByFrequency.positionsFor (playFrequency), zero), lastPosition);
         const Vec4 positionLower = toFloat (truncateToInt (p));
         const Mask4 single = (p == zero) | (p >= lastPosition);
         (p - positionLower).store (c.positionWeight + i);
@@ -778,7 +774,8 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
     // Filter states in locals: the output stores cannot touch them.
     float noise1 = breath.s1, noise2 = breath.s2;
     float left1 = body[0].s1, left2 = body[0].s2, right1 = body[1].s1, right2 = body[1].s2;
-    const float nb0 = breathB0, nb1 = breathB1, nb2 = breathB2, na1 = breathA1, na2 = breathA2;
+    const float nb0 = breathB0, na1 = breathA1, na2 = breathA2;
+    const float noiseC1 = breathB1 - breathA1 * breathB0, noiseC2 = breathB2 - breathA2 * breathB0;
 
     const int end = start + count;
     for (int j0 = start; j0 < end;)
@@ -800,20 +797,27 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
             a2 += da2;
 
             const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
-            const float noise = nb0 * r + noise1;
-            noise1 = nb1 * r - na1 * noise + noise2;
-            noise2 = nb2 * r - na2 * noise;
 
-            // Transposed direct form II; a1 equals b1.
+            // Transposed direct form II with the output folded into the state updates, so that
+            // each state depends on the previous sample through one product and one sum.
+            const float noise = nb0 * r + noise1;
+            const float noiseNext1 = noiseC1 * r - na1 * noise1 + noise2;
+            noise2 = noiseC2 * r - na2 * noise1;
+            noise1 = noiseNext1;
+
+            // Body: a1 equals b1.
             const float wl = workLeft[j], wr = workRight[j];
             const float xl = wl + 0.01f * std::abs (wl) * noise;
             const float xr = wr + 0.01f * std::abs (wr) * noise;
+            const float c1 = b1 * (1.0f - b0), c2 = b2 - a2 * b0;
             const float yl = b0 * xl + left1;
             const float yr = b0 * xr + right1;
-            left1 = b1 * xl - b1 * yl + left2;
-            right1 = b1 * xr - b1 * yr + right2;
-            left2 = b2 * xl - a2 * yl;
-            right2 = b2 * xr - a2 * yr;
+            const float leftNext1 = c1 * xl - b1 * left1 + left2;
+            const float rightNext1 = c1 * xr - b1 * right1 + right2;
+            left2 = c2 * xl - a2 * left1;
+            right2 = c2 * xr - a2 * right1;
+            left1 = leftNext1;
+            right1 = rightNext1;
 
             left[j] += yl;
             if (right != nullptr)
