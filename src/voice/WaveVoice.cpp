@@ -290,6 +290,65 @@ void WaveVoice::legatoNoteChange (int midiNote, float velocity)
 }
 
 //==============================================================================
+WaveVoice::BlockSettings WaveVoice::readBlockSettings() const noexcept
+{
+    BlockSettings block;
+    block.pitchAdsrWeight = params[Param::pitchAdsrWeight];
+    block.vowel = params[Param::vowel];
+    block.vowelAdsrWeight = params[Param::vowelAdsrWeight];
+    block.velocityVowel = params[Param::velocityVowelMod];
+    block.ctrl1Vowel = params[Param::ctrl1VowelMod];
+    block.ctrl2Vowel = params[Param::ctrl2VowelMod];
+    block.dynamics = params[Param::dynamics];
+    block.dynamicsAdsrWeight = params[Param::dynamicsAdsrWeight];
+    block.velocityDynamics = params[Param::velocityDynamicsMod];
+    block.ctrl1Dynamics = params[Param::ctrl1DynamicsMod];
+    block.ctrl2Dynamics = params[Param::ctrl2DynamicsMod];
+    block.velocityGain = params[Param::velocityGainMod];
+    block.ctrl1Gain = params[Param::ctrl1GainMod];
+    block.ctrl2Gain = params[Param::ctrl2GainMod];
+    block.lfo = LfoSettings::fromPlainValues (params);
+    block.lfoIncrement = QuadLfo::incrementsFor (block.lfo.phaseIncrement ((float) rate));
+    block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
+    block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
+    return block;
+}
+
+void WaveVoice::fillControllerRamps (int start, int end) noexcept
+{
+    ctrl1Ramp.setTarget (synth.getControllerValue (1), rampSamples (params[Param::ctrl1Attack], rate));
+    ctrl2Ramp.setTarget (synth.getControllerValue (2), rampSamples (params[Param::ctrl2Attack], rate));
+    const float semitonesPerUnit = (float) roundedParameter (params[Param::pitchBendRange], 0, 24) / 12.0f;
+
+    if (! bendRamp.isRamping() && ! ctrl1Ramp.isRamping() && ! ctrl2Ramp.isRamping())
+    {
+        // Steady wheel and controllers, the usual case.
+        std::fill (bendRatio + start, bendRatio + end, std::exp2 (bendRamp.next() * semitonesPerUnit));
+        std::fill (ctrl1 + start, ctrl1 + end, ctrl1Ramp.next());
+        std::fill (ctrl2 + start, ctrl2 + end, ctrl2Ramp.next());
+        return;
+    }
+
+    float bend = bendRamp.next();
+    float ratio = std::exp2 (bend * semitonesPerUnit);
+    for (int j = start; j < end; ++j)
+    {
+        if (j > start)
+        {
+            // A wheel at rest needs no new exponential.
+            const float nextBend = bendRamp.next();
+            if (nextBend != bend)
+            {
+                bend = nextBend;
+                ratio = std::exp2 (bend * semitonesPerUnit);
+            }
+        }
+        bendRatio[j] = ratio;
+        ctrl1[j] = ctrl1Ramp.next();
+        ctrl2[j] = ctrl2Ramp.next();
+    }
+}
+
 void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
     bool anyActive = false;
@@ -310,56 +369,12 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
 
     std::fill (workLeft + startSample, workLeft + startSample + numSamples, 0.0f);
     std::fill (workRight + startSample, workRight + startSample + numSamples, 0.0f);
-
-    const int bendRange = roundedParameter (params[Param::pitchBendRange], 0, 24);
     updateSubVoiceCount (roundedParameter (params[Param::numVoices], 1, 2));
 
     LfoCoefficientTable::Reader lfoReader (lfoTable);
-
-    BlockSettings block;
-    block.pitchAdsrWeight = params[Param::pitchAdsrWeight];
-    block.vowel = params[Param::vowel];
-    block.vowelAdsrWeight = params[Param::vowelAdsrWeight];
-    block.velocityVowel = params[Param::velocityVowelMod];
-    block.ctrl1Vowel = params[Param::ctrl1VowelMod];
-    block.ctrl2Vowel = params[Param::ctrl2VowelMod];
-    block.dynamics = params[Param::dynamics];
-    block.dynamicsAdsrWeight = params[Param::dynamicsAdsrWeight];
-    block.velocityDynamics = params[Param::velocityDynamicsMod];
-    block.ctrl1Dynamics = params[Param::ctrl1DynamicsMod];
-    block.ctrl2Dynamics = params[Param::ctrl2DynamicsMod];
-    block.velocityGain = params[Param::velocityGainMod];
-    block.ctrl1Gain = params[Param::ctrl1GainMod];
-    block.ctrl2Gain = params[Param::ctrl2GainMod];
-    block.lfo = LfoSettings::fromPlainValues (params);
-    block.lfoIncrement = QuadLfo::incrementsFor (block.lfo.phaseIncrement ((float) rate));
-    block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
-    block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
+    BlockSettings block = readBlockSettings();
     block.lfoTable = &lfoReader;
-
-    ctrl1Ramp.setTarget (synth.getControllerValue (1), rampSamples (params[Param::ctrl1Attack], rate));
-    ctrl2Ramp.setTarget (synth.getControllerValue (2), rampSamples (params[Param::ctrl2Attack], rate));
-
-    const float semitonesPerUnit = (float) bendRange / 12.0f;
-    float bend = bendRamp.next();
-    float ratio = std::exp2 (bend * semitonesPerUnit);
-    const int end = startSample + numSamples;
-    for (int j = startSample; j < end; ++j)
-    {
-        if (j > startSample)
-        {
-            // A steady wheel (the usual case) needs no new exponential.
-            const float nextBend = bendRamp.next();
-            if (nextBend != bend)
-            {
-                bend = nextBend;
-                ratio = std::exp2 (bend * semitonesPerUnit);
-            }
-        }
-        bendRatio[j] = ratio;
-        ctrl1[j] = ctrl1Ramp.next();
-        ctrl2[j] = ctrl2Ramp.next();
-    }
+    fillControllerRamps (startSample, startSample + numSamples);
 
     // A voice whose last layer ends inside the block stops there: what follows would be silence,
     // and stopping keeps the sound (and the breath-noise draws) independent of the block size.

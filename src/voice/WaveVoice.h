@@ -74,6 +74,9 @@ private:
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
+    BlockSettings readBlockSettings() const noexcept;
+    /** Pitch-wheel ratio and Ctrl 1 / Ctrl 2 for every sample of the block. */
+    void fillControllerRamps (int start, int end) noexcept;
     /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
         or the sample after the one on which its gain envelope ended). */
     int renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
