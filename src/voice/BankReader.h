@@ -3,6 +3,7 @@
 #include "bank/WaveletBank.h"
 #include "dsp/Vec4.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -79,12 +80,13 @@ private:
     /** One wavelet from each of the four sets. */
     struct FourWavelets
     {
-        Vec4 periodLength { 1.0f }, sampleCount { 1.0f };
-        float period[4] { 1.0f, 1.0f, 1.0f, 1.0f }, size[4] { 1.0f, 1.0f, 1.0f, 1.0f };
+        Vec4 periodLength { 1.0f }, lastPosition { 0.0f }; // per set
+        Vec4 setPeriod[4], setLast[4];                     // the same, one set in all lanes
         const float* pairs[4] { silence, silence, silence, silence };
 
         void lookUp (const WaveletSlotGrid& g, const int* positions, const int* layers, int index, int referenceCount) noexcept
         {
+            alignas (16) float period[4], last[4];
             for (int k = 0; k < 4; ++k)
             {
                 const auto& slot = g.at (positions[k], layers[k]);
@@ -92,31 +94,35 @@ private:
                 const auto* w = loaded ? &(*slot.set)[WaveletBank::transferIndex (index, referenceCount, slot.count)] : nullptr;
                 const bool usable = w != nullptr && w->sampleCount > 0 && w->pairs != nullptr;
                 period[k] = usable ? w->periodLength : 1.0f;
-                size[k] = usable ? (float) w->sampleCount : 1.0f;
+                // The largest position below the sample count: rounding at phase ~1 must not
+                // read past the wavelet (it lands on the last sample, as phase 0 does).
+                last[k] = usable ? std::nextafter ((float) w->sampleCount, 0.0f) : 0.0f;
                 pairs[k] = usable ? w->pairs : silence;
+                setPeriod[k] = Vec4 (period[k]);
+                setLast[k] = Vec4 (last[k]);
             }
-            periodLength = Vec4 (period[0], period[1], period[2], period[3]);
-            sampleCount = Vec4 (size[0], size[1], size[2], size[3]);
+            periodLength = Vec4::load (period);
+            lastPosition = Vec4::load (last);
         }
 
         /** WaveletBank::readWavelet of the four wavelets at one phase. */
         Vec4 read (float phase) const noexcept
         {
-            return interpolate (periodLength * Vec4 (phase), sampleCount, pairs[0], pairs[1], pairs[2], pairs[3]);
+            return interpolate (periodLength * Vec4 (phase), lastPosition, pairs[0], pairs[1], pairs[2], pairs[3]);
         }
 
         /** WaveletBank::readWavelet of wavelet s at four phases. */
         Vec4 readSet (int s, Vec4 phase) const noexcept
         {
             const float* p = pairs[s];
-            return interpolate (Vec4 (period[s]) * phase, Vec4 (size[s]), p, p, p, p);
+            return interpolate (setPeriod[s] * phase, setLast[s], p, p, p, p);
         }
 
-        /** Lane i between samples k - 1 and k of wavelet w_i, k = floor (x_i); a position outside
-            the wavelet (rounding at phase ~1, or a bad phase) reads position 0. */
-        static Vec4 interpolate (Vec4 x, Vec4 count, const float* w0, const float* w1, const float* w2, const float* w3) noexcept
+        /** Lane i between samples k - 1 and k of wavelet w_i, k = floor (x_i), x_i limited to
+            0..last_i (phases are never negative; a bad one reads position 0). */
+        static Vec4 interpolate (Vec4 x, Vec4 last, const float* w0, const float* w1, const float* w2, const float* w3) noexcept
         {
-            x = select ((x >= Vec4 (0.0f)) & (x < count), x, Vec4 (0.0f));
+            x = min (max (x, Vec4 (0.0f)), last);
             const Int4 k = truncateToInt (x);
             const Vec4 a = x - toFloat (k);
             alignas (16) int32_t at[4];
