@@ -120,6 +120,12 @@ TEST (WaveletBank, WaveletReadIsOneSampleLateAndWraps)
     EXPECT_FLOAT_EQ (WaveletBank::readWavelet (w, 0.5f / 8.0f), 450.0f / 32767.0f);     // across the wrap
     EXPECT_NEAR (WaveletBank::readWavelet (w, std::nextafter (1.0f, 0.0f)), 800.0f / 32767.0f, 1.0e-5f);
     EXPECT_FLOAT_EQ (WaveletBank::readWavelet (w, std::numeric_limits<float>::quiet_NaN()), 800.0f / 32767.0f);
+
+    // The float copy the voices read: the last sample in front, then the samples in order.
+    ASSERT_NE (w.pairs, nullptr);
+    EXPECT_FLOAT_EQ (w.pairs[0], 800.0f / 32767.0f);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_FLOAT_EQ (w.pairs[k + 1], (float) r.samples[(size_t) k] / 32767.0f);
 }
 
 TEST (WaveletBank, BankReadBlendsWaveletsPositionsAndLayers)
