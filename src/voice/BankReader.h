@@ -41,6 +41,7 @@ public:
         const int layers[4] = { (split >> 16) & 0xff, (split >> 16) & 0xff, (split >> 24) & 0xff, (split >> 24) & 0xff };
         current.lookUp (grid, positions, layers, currentIndex, referenceCount);
         next.lookUp (grid, positions, layers, nextIndex, referenceCount);
+        onePair = currentIndex == nextIndex;
     }
 
     /** True when four samples' splits and wavelet pairs are all the ones in use. */
@@ -52,9 +53,8 @@ public:
     /** One sample of the wavelets in use. */
     float read (float phase, float crossfade, float positionWeight, float layerWeight) const noexcept
     {
-        const Vec4 b (crossfade);
         const Vec4 a = current.read (phase);
-        const Vec4 v = a + b * (next.read (phase) - a);
+        const Vec4 v = onePair ? a : a + Vec4 (crossfade) * (next.read (phase) - a);
         alignas (16) float lane[4];
         v.store (lane);
         const float lower = lane[0] + positionWeight * (lane[1] - lane[0]);
@@ -65,11 +65,12 @@ public:
     /** Four successive samples of the wavelets in use. */
     Vec4 readFour (Vec4 phase, Vec4 crossfade, Vec4 positionWeight, Vec4 layerWeight) const noexcept
     {
+        // A steady vowel crossfades a wavelet into itself: one read per set is enough.
         Vec4 set[4];
         for (int s = 0; s < 4; ++s)
         {
             const Vec4 a = current.readSet (s, phase);
-            set[s] = a + crossfade * (next.readSet (s, phase) - a);
+            set[s] = onePair ? a : a + crossfade * (next.readSet (s, phase) - a);
         }
         const Vec4 lower = set[0] + positionWeight * (set[1] - set[0]);
         const Vec4 upper = set[2] + positionWeight * (set[3] - set[2]);
@@ -139,6 +140,7 @@ private:
     const WaveletSlotGrid& grid;
     const int referenceCount;
     int32_t key[3] = { -1, -1, -1 };
+    bool onePair = false; // the wavelet pair is one wavelet twice
     FourWavelets current, next;
 };
 } // namespace dolm
