@@ -1,11 +1,10 @@
 #pragma once
 
-// Which FFT implementation the framework's transforms - and with them the room convolution
-// (PartitionedConvolver) - run on in this build.
+// Which FFT implementation the room convolution (PartitionedConvolver, through RealFft) runs on
+// in this build.
 
 namespace dolm
 {
-/** "FFTW" or "fallback" (the framework's own FFT), found by probing a real-only transform:
-    FFTW leaves the unused upper half of the buffer alone, the fallback writes all of it. */
+/** "FFTW" or "fallback" (the framework's own FFT). */
 const char* activeFftEngine();
 } // namespace dolm

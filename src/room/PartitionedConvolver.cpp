@@ -28,6 +28,13 @@ namespace
     /** Later stages grow by this factor and are never longer than this many first-stage
         partitions (a longer one would make its transforms too big a share of one block). */
     constexpr int growth = 4;
+
+    /** Spectrum slots start on 64-byte boundaries, as the transforms were planned for. */
+    int roundUpToAlignment (int floats) noexcept
+    {
+        constexpr int perLine = (int) (FloatBuffer::alignment / sizeof (float));
+        return (floats + perLine - 1) / perLine * perLine;
+    }
     constexpr int longestStageInFirstPartitions = 32;
 
     /** Work of a transform of 2T points, in units of one T-bin multiply-add (measured with
@@ -43,24 +50,28 @@ struct PartitionedConvolver::Stage
 {
     Stage (const float* response, int begin, int end, int partitionSize, int firstPartitionSize)
         : size (partitionSize),
-          stride ((partitionSize + 1 + 3) & ~3),
+          stride (roundUpToAlignment (partitionSize + 1)),
           numPartitions (std::max (1, (end - begin + partitionSize - 1) / partitionSize)),
           fft (log2Of (2 * partitionSize)),
           responseRe ((size_t) (numPartitions * stride)), responseIm (responseRe.size()),
           historyRe (responseRe.size()), historyIm (responseRe.size()),
           sumRe ((size_t) stride), sumIm ((size_t) stride),
-          work ((size_t) (4 * partitionSize)),
+          bins ((size_t) (2 * stride)),
+          work ((size_t) (2 * partitionSize)),
           input ((size_t) (2 * partitionSize)),
           ready ((size_t) partitionSize), pending ((size_t) partitionSize),
           ticksPerPeriod (partitionSize / firstPartitionSize)
     {
+        // The inverse transform is unscaled: the response carries its 1 / (2 * size) instead.
+        const float scale = 1.0f / (float) (2 * size);
         for (int k = 0; k < numPartitions; ++k)
         {
-            std::fill (work.begin(), work.end(), 0.0f);
+            work.clear();
             const int from = begin + k * size;
             const int count = std::max (0, std::min (size, end - from));
-            std::copy (response + from, response + from + count, work.begin());
-            fft.performRealOnlyForwardTransform (work.data(), true);
+            for (int i = 0; i < count; ++i)
+                work[(size_t) i] = response[from + i] * scale;
+            fft.forward (work.data(), bins.data());
             split (responseRe.data() + k * stride, responseIm.data() + k * stride);
         }
 
@@ -71,7 +82,7 @@ struct PartitionedConvolver::Stage
     void clear() noexcept
     {
         for (auto* v : { &historyRe, &historyIm, &sumRe, &sumIm, &input, &ready, &pending })
-            std::fill (v->begin(), v->end(), 0.0f);
+            v->clear();
         newest = 0;
         readPosition = 0;
         tick = 0;
@@ -83,17 +94,17 @@ struct PartitionedConvolver::Stage
     /** Transforms `input` (previous partition, then the current one) into history slot `slot`. */
     void transformInput (int slot) noexcept
     {
-        std::copy (input.begin(), input.end(), work.begin());
-        fft.performRealOnlyForwardTransform (work.data(), true);
+        fft.forward (input.data(), bins.data());
         split (historyRe.data() + slot * stride, historyIm.data() + slot * stride);
     }
 
+    /** The spectrum in `bins` into separate real and imaginary parts. */
     void split (float* re, float* im) noexcept
     {
         for (int b = 0; b <= size; ++b)
         {
-            re[b] = work[(size_t) (2 * b)];
-            im[b] = work[(size_t) (2 * b + 1)];
+            re[b] = bins[(size_t) (2 * b)];
+            im[b] = bins[(size_t) (2 * b + 1)];
         }
         for (int b = size + 1; b < stride; ++b)
             re[b] = im[b] = 0.0f;
@@ -148,17 +159,17 @@ struct PartitionedConvolver::Stage
     {
         for (int b = 0; b <= size; ++b)
         {
-            work[(size_t) (2 * b)] = sumRe[(size_t) b];
-            work[(size_t) (2 * b + 1)] = sumIm[(size_t) b];
+            bins[(size_t) (2 * b)] = sumRe[(size_t) b];
+            bins[(size_t) (2 * b + 1)] = sumIm[(size_t) b];
         }
-        fft.performRealOnlyInverseTransform (work.data());
+        fft.inverse (bins.data(), work.data());
         std::copy (work.begin() + size, work.begin() + 2 * size, out);
     }
 
     void clearSum() noexcept
     {
-        std::fill (sumRe.begin(), sumRe.end(), 0.0f);
-        std::fill (sumIm.begin(), sumIm.end(), 0.0f);
+        sumRe.clear();
+        sumIm.clear();
     }
 
     //==============================================================================
@@ -214,11 +225,15 @@ struct PartitionedConvolver::Stage
     }
 
     const int size, stride, numPartitions;
-    juce::dsp::FFT fft;
-    std::vector<float> responseRe, responseIm, historyRe, historyIm, sumRe, sumIm, work, input;
+    RealFft fft;
+    // Spectra: one slot of `stride` bins per partition (bins 0 .. size, then zeros).
+    FloatBuffer responseRe, responseIm, historyRe, historyIm, sumRe, sumIm;
+    FloatBuffer bins;  // a spectrum as the transforms take it (re, im interleaved)
+    FloatBuffer work;  // a transform's time-domain side
+    FloatBuffer input; // the previous partition of input, then the current one
     int newest = 0;
 
-    std::vector<float> ready, pending;
+    FloatBuffer ready, pending;
     int readPosition = 0;
     const int ticksPerPeriod;
     int tick = 0, unitsDone = 0, weightDone = 0, totalWeight = 0;
@@ -308,12 +323,13 @@ void PartitionedConvolver::processChunk (float* samples, int n) noexcept
     const float* xi = head.historyIm.data() + current * stride;
     const float* hr = head.responseRe.data();
     const float* hi = head.responseIm.data();
+    float* bins = head.bins.data();
     for (int b = 0; b <= size; ++b)
     {
-        head.work[(size_t) (2 * b)] = head.sumRe[(size_t) b] + xr[b] * hr[b] - xi[b] * hi[b];
-        head.work[(size_t) (2 * b + 1)] = head.sumIm[(size_t) b] + xr[b] * hi[b] + xi[b] * hr[b];
+        bins[2 * b] = head.sumRe[(size_t) b] + xr[b] * hr[b] - xi[b] * hi[b];
+        bins[2 * b + 1] = head.sumIm[(size_t) b] + xr[b] * hi[b] + xi[b] * hr[b];
     }
-    head.fft.performRealOnlyInverseTransform (head.work.data());
+    head.fft.inverse (bins, head.work.data());
     std::copy (head.work.begin() + size + filled, head.work.begin() + size + filled + n, samples);
 
     for (size_t s = 1; s < stages.size(); ++s)

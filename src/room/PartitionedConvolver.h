@@ -14,7 +14,7 @@
 // Threads: build() allocates (message thread, while processing is stopped). clear() and
 // process() allocate nothing.
 
-#include <juce_dsp/juce_dsp.h>
+#include "room/RealFft.h"
 
 #include <memory>
 #include <vector>
