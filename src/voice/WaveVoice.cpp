@@ -89,6 +89,41 @@ struct WaveVoice::Chunk
     alignas (16) int32_t split[chunkSize]; // packSplit of the position and layer pairs
 };
 
+/** The block's modulation amounts and the reference slot's sizes, as vectors ready for four
+    samples at a time (formed once per block: inside the loop they would not stay in registers
+    across the stores into the chunk). */
+struct WaveVoice::ControlConstants
+{
+    Vec4 fileFrequency, perFileFrequency, waveletCount, lastWavelet, lastPosition, lastLayer;
+    Vec4 pitchWeight, vowel, vowelWeight, velocityVowel, ctrl1Vowel, ctrl2Vowel;
+    Vec4 dynamics, dynamicsWeight, velocityDynamics, ctrl1Dynamics, ctrl2Dynamics;
+    Vec4 lfoRange[4], lfoCtrl1Range[4];
+    float velocityGain, ctrl1Gain, ctrl2Gain;
+
+    ControlConstants (const BlockSettings& block, const WaveletSlot& S, const WaveletSlotGrid& grid) noexcept
+        : fileFrequency (S.fileFrequency), perFileFrequency (S.fileFrequency > 0.0f ? 1.0f / S.fileFrequency : 0.0f),
+          waveletCount ((float) S.count), lastWavelet ((float) (S.count - 1)),
+          lastPosition ((float) (grid.filesPerLayer - 1)), lastLayer ((float) (grid.layerCount - 1)),
+          pitchWeight (block.pitchAdsrWeight), vowel (block.vowel), vowelWeight (block.vowelAdsrWeight),
+          velocityVowel (block.velocityVowel), ctrl1Vowel (block.ctrl1Vowel), ctrl2Vowel (block.ctrl2Vowel),
+          dynamics (block.dynamics), dynamicsWeight (block.dynamicsAdsrWeight), velocityDynamics (block.velocityDynamics),
+          ctrl1Dynamics (block.ctrl1Dynamics), ctrl2Dynamics (block.ctrl2Dynamics),
+          velocityGain (block.velocityGain), ctrl1Gain (block.ctrl1Gain), ctrl2Gain (block.ctrl2Gain)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            lfoRange[lane] = Vec4 (block.lfo.range[lane]);
+            lfoCtrl1Range[lane] = Vec4 (block.lfo.ctrl1Range[lane]);
+        }
+    }
+
+    /** A gain modulation amount m > 0 lowers the gain as its source falls, m < 0 as it rises. */
+    static Vec4 gainFactor (float m, Vec4 x) noexcept
+    {
+        return m > 0.0f ? Vec4 (1.0f) - (Vec4 (1.0f) - x) * Vec4 (m) : Vec4 (1.0f) + x * Vec4 (m);
+    }
+};
+
 //==============================================================================
 WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, WaveSynth& synthToUse,
                       LfoCoefficientTable& table)
@@ -163,85 +198,100 @@ void WaveVoice::updateSubVoiceCount (int count) noexcept
 }
 
 //==============================================================================
+/** What every layer of a starting note reads. */
+struct WaveVoice::NoteStart
+{
+    RandomSource& random;
+    double randomness = 0.0, noteFrequency = 440.0, vowel = 0.0, velocity = 0.0;
+    int layerCount = 1;
+    EnvelopeSettings envelope;
+    int spatialType = 0;
+    float width = 0.0f;
+};
+
 void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int pitchWheelPosition)
 {
-    auto& random = synth.getRandomSource();
-    const double R = limitUnit (params[Param::voiceRandomness]);
+    NoteStart note { synth.getRandomSource() };
+    note.randomness = limitUnit (params[Param::voiceRandomness]);
+    note.noteFrequency = noteFrequency (midiNoteNumber);
+    note.vowel = limitUnit (params[Param::vowel]);
+    note.velocity = velocity;
+    note.layerCount = roundedParameter (params[Param::numVoices], 1, 2);
+    note.envelope = EnvelopeSettings::fromPlainValues (params);
+    note.spatialType = spatialTypeFromPlainValue (params[Param::spatialType]);
+    note.width = params[Param::spatialWidth];
 
     currentNote = midiNoteNumber;
     released = false;
-
-    const int n = roundedParameter (params[Param::numVoices], 1, 2);
-    updateSubVoiceCount (n);
+    updateSubVoiceCount (note.layerCount);
 
     bendRamp.reset ((float) (pitchWheelPosition - 8192) / 8192.0f);
     ctrl1Ramp.reset (synth.getControllerValue (1));
     ctrl2Ramp.reset (synth.getControllerValue (2));
 
-    const double fNote = noteFrequency (midiNoteNumber);
-    const auto envelopeSettings = EnvelopeSettings::fromPlainValues (params);
-    const int spatialType = spatialTypeFromPlainValue (params[Param::spatialType]);
-    const float width = params[Param::spatialWidth];
-    const double vowel = limitUnit (params[Param::vowel]);
-
-    for (int k = 0; k < n; ++k)
-    {
-        auto& sv = subVoices[(size_t) k];
-
-        const double v = velocity * (1.0 - 0.4 * R * std::abs (random.nextBipolar()));
-        sv.velocity.reset ((float) v);
-
-        sv.envelope.start (envelopeSettings, (float) v, (float) rate, random);
-
-        alignas (16) float lfoDraws[4];
-        for (auto& d : lfoDraws)
-            d = random.nextBipolar();
-        sv.lfo.start ((float) R, Vec4::load (lfoDraws));
-        startControl (sv);
-
-        const double f = n > 1 ? (1.0 + 0.01 * R * random.nextBipolar()) * fNote : fNote;
-
-        // The note starts up to 2.5 % off pitch and slides onto it within up to half a second.
-        const double s = (1.0 + 0.025 * R * random.nextBipolar()) * f;
-        const int glide = (int) std::floor (R * std::abs (lfoDraws[k]) * rate * 0.5 + 0.1);
-        sv.pitch.reset ((float) s);
-        if ((float) s != (float) f)
-        {
-            // A zero-length slide (tiny draw) lands on pitch at once instead of dividing by 0.
-            if (glide > 0)
-                sv.pitch.rampFrom ((float) s, (float) f, (float) ((f - s) / glide), glide);
-            else
-                sv.pitch.reset ((float) f);
-        }
-
-        LayerPlacement placement;
-        placement.spatialType = spatialType;
-        placement.width = width;
-        placement.layerCount = n;
-        placement.layer = k;
-        placement.frequencyHz = f;
-        placement.draw0 = lfoDraws[0];
-        placement.draw1 = lfoDraws[1];
-        sv.pan = placeLayer (placement, randomPanToggle);
-
-        auto& slot = *sv.reference;
-        if (slot.count >= 2)
-        {
-            slot.currentIndex = juce::jmin ((int) std::floor (slot.count * vowel), slot.count - 2);
-            slot.nextIndex = slot.targetIndex = slot.currentIndex + 1;
-            slot.countdown = 0;
-            slot.phase = 0.0f;
-            slot.phaseIncrement = 0.0f;
-        }
-    }
+    for (int k = 0; k < note.layerCount; ++k)
+        startSubVoice (k, note);
 
     // The breath noise runs on a generator of the voice's own, so that which values reach which
     // voice never depends on how the host cuts the blocks of notes sounding together.
-    breathRandom.seedFrom (random);
+    breathRandom.seedFrom (note.random);
 
     body = {};
     bodyControl = {};
     resetBreathFilter();
+}
+
+void WaveVoice::startSubVoice (int k, const NoteStart& note) noexcept
+{
+    auto& sv = subVoices[(size_t) k];
+    auto& random = note.random;
+    const double R = note.randomness;
+
+    // The draws keep their order: velocity, envelope, LFO phases, unison detune, start pitch.
+    const double v = note.velocity * (1.0 - 0.4 * R * std::abs (random.nextBipolar()));
+    sv.velocity.reset ((float) v);
+    sv.envelope.start (note.envelope, (float) v, (float) rate, random);
+
+    alignas (16) float lfoDraws[4];
+    for (auto& d : lfoDraws)
+        d = random.nextBipolar();
+    sv.lfo.start ((float) R, Vec4::load (lfoDraws));
+    startControl (sv);
+
+    const double f = note.layerCount > 1 ? (1.0 + 0.01 * R * random.nextBipolar()) * note.noteFrequency : note.noteFrequency;
+
+    // The note starts up to 2.5 % off pitch and slides onto it within up to half a second.
+    const double s = (1.0 + 0.025 * R * random.nextBipolar()) * f;
+    const int glide = (int) std::floor (R * std::abs (lfoDraws[k]) * rate * 0.5 + 0.1);
+    sv.pitch.reset ((float) s);
+    if ((float) s != (float) f)
+    {
+        // A zero-length slide (tiny draw) lands on pitch at once instead of dividing by 0.
+        if (glide > 0)
+            sv.pitch.rampFrom ((float) s, (float) f, (float) ((f - s) / glide), glide);
+        else
+            sv.pitch.reset ((float) f);
+    }
+
+    LayerPlacement placement;
+    placement.spatialType = note.spatialType;
+    placement.width = note.width;
+    placement.layerCount = note.layerCount;
+    placement.layer = k;
+    placement.frequencyHz = f;
+    placement.draw0 = lfoDraws[0];
+    placement.draw1 = lfoDraws[1];
+    sv.pan = placeLayer (placement, randomPanToggle);
+
+    auto& slot = *sv.reference;
+    if (slot.count >= 2)
+    {
+        slot.currentIndex = juce::jmin ((int) std::floor (slot.count * note.vowel), slot.count - 2);
+        slot.nextIndex = slot.targetIndex = slot.currentIndex + 1;
+        slot.countdown = 0;
+        slot.phase = 0.0f;
+        slot.phaseIncrement = 0.0f;
+    }
 }
 
 void WaveVoice::stopNote (float, bool allowTailOff)
@@ -638,6 +688,7 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     CycleFrequencies pair;
     if (playable)
         pair.update (*S.set, osc.currentIndex, osc.nextIndex, S.fileFrequency, block.fluctuationBlend);
+    const ControlConstants constants (block, S, *grid);
 
     // The block runs in chunks: first the modulation of the chunk (envelopes, LFOs, ramps), then
     // the control values of four samples at a time, then the wavelet oscillator, which depends on
@@ -654,7 +705,7 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         }
         else
         {
-            computeControls (c, block, S, c0, sounding);
+            computeControls (c, constants, c0, sounding);
             runWaveletCycle (osc, pair, c, S, block, sounding);
             if (sounding > 0)
                 S.targetIndex = c.targetIndex[sounding - 1];
@@ -672,82 +723,58 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     return start + count;
 }
 
-void WaveVoice::computeControls (Chunk& c, const BlockSettings& block, const WaveletSlot& S, int c0, int n) noexcept
+void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, int n) noexcept
 {
     const Vec4 zero (0.0f), one (1.0f);
-    const Vec4 fileFrequency (S.fileFrequency), perFileFrequency (1.0f / S.fileFrequency);
-    const Vec4 waveletCount ((float) S.count);
-    const Vec4 lastWavelet ((float) (S.count - 1));
-    const Vec4 lastPosition ((float) (grid->filesPerLayer - 1));
-    const Vec4 lastLayer ((float) (grid->layerCount - 1));
     auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
-
-    // The block's settings as vectors, outside the loop (they could not be kept in registers
-    // across the stores into the chunk otherwise).
-    const Vec4 pitchWeight (block.pitchAdsrWeight);
-    const Vec4 vowel (block.vowel), vowelWeight (block.vowelAdsrWeight), velocityVowel (block.velocityVowel);
-    const Vec4 ctrl1Vowel (block.ctrl1Vowel), ctrl2Vowel (block.ctrl2Vowel);
-    const Vec4 dynamics (block.dynamics), dynamicsWeight (block.dynamicsAdsrWeight), velocityDynamics (block.velocityDynamics);
-    const Vec4 ctrl1Dynamics (block.ctrl1Dynamics), ctrl2Dynamics (block.ctrl2Dynamics);
-    const float velocityGain = block.velocityGain, ctrl1Gain = block.ctrl1Gain, ctrl2Gain = block.ctrl2Gain;
-    alignas (16) float range[4], ctrl1Range[4];
-    block.lfo.range.store (range);
-    block.lfo.ctrl1Range.store (ctrl1Range);
-    const Vec4 lfoRange[4] = { Vec4 (range[0]), Vec4 (range[1]), Vec4 (range[2]), Vec4 (range[3]) };
-    const Vec4 lfoCtrl1Range[4] = { Vec4 (ctrl1Range[0]), Vec4 (ctrl1Range[1]), Vec4 (ctrl1Range[2]), Vec4 (ctrl1Range[3]) };
-
-    // A gain modulation amount m > 0 lowers the gain as its source falls, m < 0 as it rises.
-    auto gainFactor = [one] (float m, Vec4 x) noexcept
-    {
-        return m > 0.0f ? one - (one - x) * Vec4 (m) : one + x * Vec4 (m);
-    };
 
     for (int i = 0; i < n; i += 4)
     {
         const int j = c0 + i;
-        const Vec4 eGain = Vec4::load (c.eGain + i), ePitch = Vec4::load (c.ePitch + i);
-        const Vec4 eVowel = Vec4::load (c.eVowel + i), eDynamics = Vec4::load (c.eDynamics + i);
-        const Vec4 velocity = Vec4::load (c.velocity + i), pitch = Vec4::load (c.pitch + i);
+        const Vec4 velocity = Vec4::load (c.velocity + i);
         const Vec4 c1 = Vec4::loadUnaligned (ctrl1 + j), c2 = Vec4::loadUnaligned (ctrl2 + j);
 
         // The LFO shapes times their depths, which Ctrl 1 deepens sample by sample.
-        const Vec4 oPitch = Vec4::load (c.oPitch + i) * (lfoRange[0] + c1 * lfoCtrl1Range[0]);
-        const Vec4 oVowel = Vec4::load (c.oVowel + i) * (lfoRange[1] + c1 * lfoCtrl1Range[1]);
-        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (lfoRange[2] + c1 * lfoCtrl1Range[2]);
-        const Vec4 oGain = Vec4::load (c.oGain + i) * (lfoRange[3] + c1 * lfoCtrl1Range[3]);
+        const Vec4 oPitch = Vec4::load (c.oPitch + i) * (k.lfoRange[0] + c1 * k.lfoCtrl1Range[0]);
+        const Vec4 oVowel = Vec4::load (c.oVowel + i) * (k.lfoRange[1] + c1 * k.lfoCtrl1Range[1]);
+        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (k.lfoRange[2] + c1 * k.lfoCtrl1Range[2]);
+        const Vec4 oGain = Vec4::load (c.oGain + i) * (k.lfoRange[3] + c1 * k.lfoCtrl1Range[3]);
 
-        const Vec4 ratio = (one + (one - ePitch) * pitchWeight) * (one + oPitch) * pitch * perFileFrequency;
+        const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch)
+                           * Vec4::load (c.pitch + i) * k.perFileFrequency;
         ratio.store (c.ratio + i);
-        const Vec4 playFrequency = fileFrequency * ratio;
+        const Vec4 playFrequency = k.fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
 
         // Vowel position, each step limited to 0..1, picks the wanted wavelet 1 .. N-1.
-        Vec4 u = unit (eVowel * vowelWeight + vowel);
+        Vec4 u = unit (Vec4::load (c.eVowel + i) * k.vowelWeight + k.vowel);
         u = unit (u + oVowel);
-        u = unit (u + velocityVowel * velocity);
-        u = unit (u + ctrl1Vowel * c1 + ctrl2Vowel * c2);
-        storeInts (truncateToInt (min (max (u * waveletCount, one), lastWavelet)), c.targetIndex + i);
+        u = unit (u + k.velocityVowel * velocity);
+        u = unit (u + k.ctrl1Vowel * c1 + k.ctrl2Vowel * c2);
+        storeInts (truncateToInt (min (max (u * k.waveletCount, one), k.lastWavelet)), c.targetIndex + i);
 
         // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
-        Vec4 d = unit (eDynamics * dynamicsWeight + dynamics);
+        Vec4 d = unit (Vec4::load (c.eDynamics + i) * k.dynamicsWeight + k.dynamics);
         d = unit (d + oDynamics);
-        d = unit (d + velocityDynamics * velocity);
-        d = min (max (d + ctrl1Dynamics * c1 + ctrl2Dynamics * c2, zero), Vec4 (0.999f));
-        const Vec4 y = d * lastLayer;
+        d = unit (d + k.velocityDynamics * velocity);
+        d = min (max (d + k.ctrl1Dynamics * c1 + k.ctrl2Dynamics * c2, zero), Vec4 (0.999f));
+        const Vec4 y = d * k.lastLayer;
         const Vec4 layerLower = toFloat (truncateToInt (y));
         (y - layerLower).store (c.layerWeight + i);
 
         // File position from the play frequency; the first and the last position use one file.
-        const Vec4 p = min (max (positionByFrequency.positionsFor (playFrequency), zero), lastPosition);
+        const Vec4 p = min (max (positionByFrequency.positionsFor (playFrequency), zero), k.lastPosition);
         const Vec4 positionLower = toFloat (truncateToInt (p));
-        const Mask4 single = (p == zero) | (p >= lastPosition);
+        const Mask4 single = (p == zero) | (p >= k.lastPosition);
         (p - positionLower).store (c.positionWeight + i);
-        const Int4 split = truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (select (single, positionLower, positionLower + one)))
-                           + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (min (layerLower + one, lastLayer)));
-        storeInts (split, c.split + i);
+        const Vec4 positionUpper = select (single, positionLower, positionLower + one);
+        const Vec4 layerUpper = min (layerLower + one, k.lastLayer);
+        storeInts (truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (positionUpper))
+                       + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (layerUpper)),
+                   c.split + i);
 
-        const Vec4 gain = (one - oGain) * eGain * gainFactor (velocityGain, velocity)
-                          * gainFactor (ctrl1Gain, c1) * gainFactor (ctrl2Gain, c2);
+        const Vec4 gain = (one - oGain) * Vec4::load (c.eGain + i) * ControlConstants::gainFactor (k.velocityGain, velocity)
+                          * ControlConstants::gainFactor (k.ctrl1Gain, c1) * ControlConstants::gainFactor (k.ctrl2Gain, c2);
         gain.store (c.gain + i);
     }
 
@@ -780,17 +807,9 @@ void WaveVoice::beginBodyInterval (float noteFrequency) noexcept
 
 void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept
 {
-    auto& random = breathRandom;
     bodyGain = (float) std::sqrt (std::pow (10.0, (24.0 * params[Param::body] - 12.0) / 20.0));
-
     float* left = output.getWritePointer (0);
     float* right = output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr;
-
-    // Filter states in locals: the output stores cannot touch them.
-    float noise1 = breath.s1, noise2 = breath.s2;
-    float left1 = body[0].s1, left2 = body[0].s2, right1 = body[1].s1, right2 = body[1].s2;
-    const float nb0 = breathB0, na1 = breathA1, na2 = breathA2;
-    const float noiseC1 = breathB1 - breathA1 * breathB0, noiseC2 = breathB2 - breathA2 * breathB0;
 
     const int end = start + count;
     for (int j0 = start; j0 < end;)
@@ -799,56 +818,65 @@ void WaveVoice::applyBreathAndBody (juce::AudioBuffer<float>& output, int start,
             beginBodyInterval (frequency[j0]);
 
         const int run = juce::jmin (end - j0, bodyControl.left);
-        float b0 = bodyControl.coefficient[0], b1 = bodyControl.coefficient[1];
-        float b2 = bodyControl.coefficient[2], a2 = bodyControl.coefficient[3];
-        const float db0 = bodyControl.step[0], db1 = bodyControl.step[1];
-        const float db2 = bodyControl.step[2], da2 = bodyControl.step[3];
-
-        for (int j = j0; j < j0 + run; ++j)
-        {
-            b0 += db0;
-            b1 += db1;
-            b2 += db2;
-            a2 += da2;
-
-            const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
-
-            // Transposed direct form II with the output folded into the state updates, so that
-            // each state depends on the previous sample through one product and one sum.
-            const float noise = nb0 * r + noise1;
-            const float noiseNext1 = noiseC1 * r - na1 * noise1 + noise2;
-            noise2 = noiseC2 * r - na2 * noise1;
-            noise1 = noiseNext1;
-
-            // Body: a1 equals b1.
-            const float wl = workLeft[j], wr = workRight[j];
-            const float xl = wl + 0.01f * std::abs (wl) * noise;
-            const float xr = wr + 0.01f * std::abs (wr) * noise;
-            const float c1 = b1 * (1.0f - b0), c2 = b2 - a2 * b0;
-            const float yl = b0 * xl + left1;
-            const float yr = b0 * xr + right1;
-            const float leftNext1 = c1 * xl - b1 * left1 + left2;
-            const float rightNext1 = c1 * xr - b1 * right1 + right2;
-            left2 = c2 * xl - a2 * left1;
-            right2 = c2 * xr - a2 * right1;
-            left1 = leftNext1;
-            right1 = rightNext1;
-
-            left[j] += yl;
-            if (right != nullptr)
-                right[j] += yr;
-        }
-
-        bodyControl.coefficient[0] = b0;
-        bodyControl.coefficient[1] = b1;
-        bodyControl.coefficient[2] = b2;
-        bodyControl.coefficient[3] = a2;
+        filterRun (left, right, j0, run);
         bodyControl.left -= run;
         j0 += run;
     }
+}
 
-    breath.s1 = noise1;
-    breath.s2 = noise2;
+void WaveVoice::filterRun (float* left, float* right, int j0, int run) noexcept
+{
+    // States and coefficients in locals: the output stores cannot touch them.
+    auto& random = breathRandom;
+    float noise1 = breath.s1, noise2 = breath.s2;
+    float left1 = body[0].s1, left2 = body[0].s2, right1 = body[1].s1, right2 = body[1].s2;
+    const float nb0 = breathB0, na1 = breathA1, na2 = breathA2;
+    const float noiseC1 = breathB1 - breathA1 * breathB0, noiseC2 = breathB2 - breathA2 * breathB0;
+    float b0 = bodyControl.coefficient[0], b1 = bodyControl.coefficient[1];
+    float b2 = bodyControl.coefficient[2], a2 = bodyControl.coefficient[3];
+    const float db0 = bodyControl.step[0], db1 = bodyControl.step[1];
+    const float db2 = bodyControl.step[2], da2 = bodyControl.step[3];
+
+    for (int j = j0; j < j0 + run; ++j)
+    {
+        b0 += db0;
+        b1 += db1;
+        b2 += db2;
+        a2 += da2;
+
+        const float r = (float) (random.nextUInt32() & 0xffffffu) * (2.0f / 16777215.0f) - 1.0f; // -1..1
+
+        // Transposed direct form II with the output folded into the state updates, so that
+        // each state depends on the previous sample through one product and one sum.
+        const float noise = nb0 * r + noise1;
+        const float noiseNext1 = noiseC1 * r - na1 * noise1 + noise2;
+        noise2 = noiseC2 * r - na2 * noise1;
+        noise1 = noiseNext1;
+
+        // Body: a1 equals b1.
+        const float wl = workLeft[j], wr = workRight[j];
+        const float xl = wl + 0.01f * std::abs (wl) * noise;
+        const float xr = wr + 0.01f * std::abs (wr) * noise;
+        const float c1 = b1 * (1.0f - b0), c2 = b2 - a2 * b0;
+        const float yl = b0 * xl + left1;
+        const float yr = b0 * xr + right1;
+        const float leftNext1 = c1 * xl - b1 * left1 + left2;
+        const float rightNext1 = c1 * xr - b1 * right1 + right2;
+        left2 = c2 * xl - a2 * left1;
+        right2 = c2 * xr - a2 * right1;
+        left1 = leftNext1;
+        right1 = rightNext1;
+
+        left[j] += yl;
+        if (right != nullptr)
+            right[j] += yr;
+    }
+
+    bodyControl.coefficient[0] = b0;
+    bodyControl.coefficient[1] = b1;
+    bodyControl.coefficient[2] = b2;
+    bodyControl.coefficient[3] = a2;
+    breath = { noise1, noise2 };
     body[0] = { left1, left2 };
     body[1] = { right1, right2 };
 }

@@ -68,12 +68,15 @@ public:
 
 private:
     static constexpr int chunkSize = 64;
+    struct NoteStart;
     struct BlockSettings;
+    struct ControlConstants;
     struct Chunk;
     struct Oscillator;
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
+    void startSubVoice (int k, const NoteStart&) noexcept;
     BlockSettings readBlockSettings() const noexcept;
     /** Pitch-wheel ratio and Ctrl 1 / Ctrl 2 for every sample of the block. */
     void fillControllerRamps (int start, int end) noexcept;
@@ -88,8 +91,10 @@ private:
     static void writeValues (Chunk&, int i, Vec4 envelope, Vec4 lfo) noexcept;
     void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&, int n) noexcept;
     void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
-    void computeControls (Chunk&, const BlockSettings&, const WaveletSlot& reference, int start, int count) noexcept;
+    void computeControls (Chunk&, const ControlConstants&, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
+    /** Breath noise and Body over samples that share one Body control interval. */
+    void filterRun (float* left, float* right, int start, int count) noexcept;
     void beginBodyInterval (float noteFrequency) noexcept;
     void resetBreathFilter() noexcept;
 
