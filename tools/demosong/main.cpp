@@ -4,7 +4,10 @@
 // scoop, and a final chord. Chord notes are pressed from the bottom up, so in legato mode the
 // instrument sings the top line of the chords and in polyphonic mode the full chords.
 //
-// Usage: dolm-demosong <output.mid>
+// With --chord-passage it writes a load test instead: a minute of changing eight-note chords
+// (one a bar), the passage whose rendering speed the performance notes quote.
+//
+// Usage: dolm-demosong [--chord-passage] <output.mid>
 
 #include <algorithm>
 #include <cstdint>
@@ -148,22 +151,38 @@ Song composeDemo()
 
     return song;
 }
+Song composeChordPassage()
+{
+    // 21 bars at 84 beats per minute: one minute. Eight voices a chord, spread over three octaves.
+    const int roots[] { 50, 46, 53, 48, 45, 50, 43 };
+    const int minorOrMajor[] { 3, 4, 4, 4, 3, 3, 4 };
+    Song song;
+    for (int b = 0; b < 21; ++b)
+    {
+        const int root = roots[b % 7], third = minorOrMajor[b % 7];
+        const int voicing[] { root - 12, root - 5, root, root + third, root + 7, root + 12, root + 12 + third, root + 19 };
+        for (int key : voicing)
+            song.note (b * bar, bar - ticksPerQuarter / 8, key, 80 + (key % 5) * 4);
+    }
+    return song;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const bool chordPassage = argc == 3 && std::string (argv[1]) == "--chord-passage";
+    if (argc != 2 && ! chordPassage)
     {
-        std::fprintf (stderr, "usage: dolm-demosong <output.mid>\n");
+        std::fprintf (stderr, "usage: dolm-demosong [--chord-passage] <output.mid>\n");
         return 2;
     }
 
-    const std::filesystem::path out (argv[1]);
+    const std::filesystem::path out (argv[argc - 1]);
     std::error_code ec;
     if (out.has_parent_path())
         std::filesystem::create_directories (out.parent_path(), ec);
 
-    const auto bytes = composeDemo().toFile();
+    const auto bytes = (chordPassage ? composeChordPassage() : composeDemo()).toFile();
     const auto temp = out.string() + ".part";
     {
         std::ofstream file (temp, std::ios::binary | std::ios::trunc);
