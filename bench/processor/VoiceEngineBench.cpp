@@ -4,9 +4,9 @@
 //
 // BM_ProcessBlock measures the whole audio callback; BM_VoicesOnly the synthesiser alone.
 // BM_BlockTimes times every block of a long busy passage in small host blocks (chords of 20
-// voices with two layers, four notes changing every quarter second) and reports the median and
-// the slowest block (thread CPU time per block): a block far slower than the others would make a
-// host drop out.
+// voices with two layers, four notes changing every quarter second), from the first block after
+// prepareToPlay on, and reports the median and the slowest block (thread CPU time per block): a
+// block far slower than the others would make a host drop out.
 
 #include "processor/BramorAudioProcessor.h"
 
@@ -124,29 +124,27 @@ double threadCpuMicros()
     return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec * 1.0e-3;
 }
 
-void BM_BlockTimes (benchmark::State& state)
+/** One pass of the busy passage, as a host plays it right after prepareToPlay: a processor whose
+    voices have never sung, prepared for `hostBlock`; the first block holds a chord of 20 notes,
+    and every quarter second four of them change. Writes each block's thread CPU time. */
+bool timeBusyPassage (int hostBlock, std::vector<double>& micros)
 {
-    const int hostBlock = (int) state.range (0);
-    SingingProcessor s (20, 2);
+    SingingProcessor s (0, 2); // no notes before the pass: every voice starts cold
     if (! s.ready())
-    {
-        state.SkipWithError ("no singer material: build the content target first");
-        return;
-    }
+        return false;
     s.processor->prepareToPlay (sampleRate, hostBlock);
     juce::AudioBuffer<float> buffer (2, hostBlock);
     juce::MidiBuffer midi;
+    midi.ensureSize (4096);
 
     int notes[20];
     for (int v = 0; v < 20; ++v)
         notes[v] = 40 + (v * 37) % 45;
 
-    std::vector<double> micros;
-    micros.reserve (1 << 20);
     const int changeEvery = (int) sampleRate / 4;
     long long sample = 0;
     int next = 0;
-    for (auto _ : state)
+    for (auto& block : micros)
     {
         midi.clear();
         if (sample == 0)
@@ -161,21 +159,60 @@ void BM_BlockTimes (benchmark::State& state)
             }
         const double t0 = threadCpuMicros();
         s.processor->processBlock (buffer, midi);
-        const double t1 = threadCpuMicros();
+        block = threadCpuMicros() - t0;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        if (micros.size() < micros.capacity())
-            micros.push_back (t1 - t0);
         sample += hostBlock;
     }
+    return true;
+}
 
-    std::sort (micros.begin(), micros.end());
-    const double median = micros.empty() ? 0.0 : micros[micros.size() / 2];
-    const double worst = micros.empty() ? 0.0 : micros.back();
+/** Each iteration is one pass of the busy passage on a fresh processor. Besides the median and
+    the slowest block of all passes:
+     - "repeatable_worst" takes each block at its fastest pass and reports the slowest of those: a
+       block that is slow because of the code is slow in every pass, while one that met a stall of
+       the machine (another process, an interrupt) rarely is;
+     - "first_block" is the first block of the first pass. In the first benchmark of a run it
+       works on memory the process has never used, as a host's first block after loading the
+       instrument does (later passes and benchmarks get memory the earlier ones mapped). */
+void BM_BlockTimes (benchmark::State& state)
+{
+    const int hostBlock = (int) state.range (0);
+    constexpr int blocks = 20000;
+    std::vector<std::vector<double>> passes;
+    passes.reserve ((size_t) state.max_iterations);
+
+    for (auto _ : state)
+    {
+        passes.emplace_back ((size_t) blocks, 0.0); // written now, not while blocks are timed
+        if (! timeBusyPassage (hostBlock, passes.back()))
+        {
+            state.SkipWithError ("no singer material: build the content target first");
+            return;
+        }
+    }
+
+    std::vector<double> all, fastest ((size_t) blocks, 1.0e30);
+    for (const auto& pass : passes)
+        for (size_t b = 0; b < pass.size(); ++b)
+        {
+            all.push_back (pass[b]);
+            fastest[b] = std::min (fastest[b], pass[b]);
+        }
+    double total = 0.0;
+    for (double t : all)
+        total += t;
+    std::sort (all.begin(), all.end());
+
+    const double median = all[all.size() / 2];
+    const double repeatableWorst = *std::max_element (fastest.begin(), fastest.end());
     state.counters["median_us"] = median;
-    state.counters["worst_us"] = worst;
-    state.counters["worst_per_median"] = median > 0.0 ? worst / median : 0.0;
-    state.counters["p999_us"] = micros.empty() ? 0.0 : micros[(micros.size() * 999) / 1000];
-    state.counters["realtime"] = benchmark::Counter (hostBlock / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["p999_us"] = all[(all.size() * 999) / 1000];
+    state.counters["worst_us"] = all.back();
+    state.counters["worst_per_median"] = all.back() / median;
+    state.counters["repeatable_worst_us"] = repeatableWorst;
+    state.counters["repeatable_worst_per_median"] = repeatableWorst / median;
+    state.counters["first_block_us"] = passes.front().front();
+    state.counters["realtime"] = hostBlock / sampleRate * 1.0e6 / (total / (double) all.size());
 }
 
 void voiceCases (benchmark::internal::Benchmark* b)
@@ -186,4 +223,4 @@ void voiceCases (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_ProcessBlock)->Apply (voiceCases);
 BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
-BENCHMARK (BM_BlockTimes)->ArgName ("block")->Arg (64)->Arg (128)->Iterations (20000)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_BlockTimes)->ArgName ("block")->Arg (64)->Arg (128)->Iterations (3)->Unit (benchmark::kMillisecond);
