@@ -85,7 +85,6 @@ struct WaveVoice::Chunk
     alignas (16) float positionWeight[chunkSize], layerWeight[chunkSize];
     alignas (16) float readPhase[chunkSize], crossfade[chunkSize];
     alignas (16) int currentIndex[chunkSize], nextIndex[chunkSize];
-    alignas (16) int targetIndex[chunkSize];
     alignas (16) int32_t split[chunkSize]; // packSplit of the position and layer pairs
 };
 
@@ -577,8 +576,22 @@ struct WaveVoice::Oscillator
     }
 };
 
+int WaveVoice::targetWavelet (const Chunk& c, const ControlConstants& k, int i, int j) const noexcept
+{
+    // The vowel position, each step limited to 0..1, picks the wanted wavelet 1 .. N-1. Only a
+    // new dwell asks for it, so it is worked out for that sample alone.
+    const Vec4 zero (0.0f), one (1.0f);
+    auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
+    const Vec4 c1 (ctrl1[j]), c2 (ctrl2[j]);
+    Vec4 u = unit (Vec4 (c.eVowel[i]) * k.vowelWeight + k.vowel);
+    u = unit (u + Vec4 (c.oVowel[i]) * (k.lfoRange[1] + c1 * k.lfoCtrl1Range[1]));
+    u = unit (u + k.velocityVowel * Vec4 (c.velocity[i]));
+    u = unit (u + k.ctrl1Vowel * c1 + k.ctrl2Vowel * c2);
+    return truncateToInt (min (max (u * k.waveletCount, one), k.lastWavelet))[0];
+}
+
 void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk& c, const WaveletSlot& S,
-                                 const BlockSettings& block, int n) noexcept
+                                 const BlockSettings& block, const ControlConstants& k, int c0, int n) noexcept
 {
     const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
     const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend, Ff = S.fileFrequency;
@@ -610,7 +623,7 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
             if (before <= 0)
             {
                 o.currentIndex = o.nextIndex;
-                o.nextIndex = c.targetIndex[i];
+                o.nextIndex = targetWavelet (c, k, i, c0 + i);
                 pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
                 const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
                 o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
@@ -706,9 +719,8 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         else
         {
             computeControls (c, constants, c0, sounding);
-            runWaveletCycle (osc, pair, c, S, block, sounding);
-            if (sounding > 0)
-                S.targetIndex = c.targetIndex[sounding - 1];
+            runWaveletCycle (osc, pair, c, S, block, constants, c0, sounding);
+            S.targetIndex = osc.nextIndex;
             readWavelets (reader, c, sv.pan, c0, sounding);
         }
 
@@ -736,7 +748,6 @@ void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, in
 
         // The LFO shapes times their depths, which Ctrl 1 deepens sample by sample.
         const Vec4 oPitch = Vec4::load (c.oPitch + i) * (k.lfoRange[0] + c1 * k.lfoCtrl1Range[0]);
-        const Vec4 oVowel = Vec4::load (c.oVowel + i) * (k.lfoRange[1] + c1 * k.lfoCtrl1Range[1]);
         const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (k.lfoRange[2] + c1 * k.lfoCtrl1Range[2]);
         const Vec4 oGain = Vec4::load (c.oGain + i) * (k.lfoRange[3] + c1 * k.lfoCtrl1Range[3]);
 
@@ -745,13 +756,6 @@ void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, in
         ratio.store (c.ratio + i);
         const Vec4 playFrequency = k.fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
-
-        // Vowel position, each step limited to 0..1, picks the wanted wavelet 1 .. N-1.
-        Vec4 u = unit (Vec4::load (c.eVowel + i) * k.vowelWeight + k.vowel);
-        u = unit (u + oVowel);
-        u = unit (u + k.velocityVowel * velocity);
-        u = unit (u + k.ctrl1Vowel * c1 + k.ctrl2Vowel * c2);
-        storeInts (truncateToInt (min (max (u * k.waveletCount, one), k.lastWavelet)), c.targetIndex + i);
 
         // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
         Vec4 d = unit (Vec4::load (c.eDynamics + i) * k.dynamicsWeight + k.dynamics);

@@ -89,7 +89,10 @@ private:
     int modulateChunk (SubVoice&, const BlockSettings&, Chunk&, int c0, int n) noexcept;
     static void writeLines (Chunk&, int i, int first, int count, Vec4 envelopeFrom, Vec4 envelopeStep, Vec4 lfoFrom, Vec4 lfoStep) noexcept;
     static void writeValues (Chunk&, int i, Vec4 envelope, Vec4 lfo) noexcept;
-    void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&, int n) noexcept;
+    void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&,
+                          const ControlConstants&, int start, int count) noexcept;
+    /** The wavelet the vowel position of chunk sample i (buffer sample j) asks for. */
+    int targetWavelet (const Chunk&, const ControlConstants&, int i, int j) const noexcept;
     void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
     void computeControls (Chunk&, const ControlConstants&, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
