@@ -1,6 +1,7 @@
 #include "voice/WaveVoice.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/TouchPages.h"
 #include "voice/BankReader.h"
 #include "voice/VoiceFluctuation.h"
 #include "voice/WaveSound.h"
@@ -141,6 +142,7 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
     // samples at a time and may read (never use) up to three samples past a block.
     constexpr size_t stride = (size_t) maxBlockSize + 4;
     scratch.allocate (stride * 6, true);
+    touchPages (scratch.get(), stride * 6 * sizeof (float)); // mapped here, not by the audio thread's first write
     bendRatio = scratch.get();
     ctrl1 = bendRatio + stride;
     ctrl2 = ctrl1 + stride;
