@@ -2,7 +2,7 @@
 # Builds everything and runs the whole test suite, in four stages:
 #   release  release build: every unit test, the VST3 and LV2 hosting tests, the renderer tests;
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build: the tests that parse outside input
-#            (singer material, state blobs, preset files);
+#            (singer material, state blobs, preset files) and those of the voices' wavelet reads;
 #   tsan     ThreadSanitizer build: the concurrency tests;
 #   fuzz     the readers of outside bytes (state blobs, preset files, ".wlt" files) under libFuzzer
 #            with both sanitizers, DOLM_FUZZ_SECONDS each (default 60); any crash, leak or
@@ -53,9 +53,9 @@ stage_release() {
 stage_asan() {
     cmake -S . -B "$build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOLM_SANITIZE=address,undefined \
           -DDOLM_BUILD_TESTS=ON -DDOLM_BUILD_PLUGIN=OFF -DDOLM_BUILD_BENCHMARKS=OFF
-    cmake --build "$build-asan" -j"$jobs" --target test_bank test_processor test_presets
+    cmake --build "$build-asan" -j"$jobs" --target test_bank test_voice test_processor test_presets
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=0 \
-        ctest --test-dir "$build-asan" -j"$jobs" --timeout 900 --no-tests=error -L 'bank|processor|presets'
+        ctest --test-dir "$build-asan" -j"$jobs" --timeout 900 --no-tests=error -L 'bank|voice|processor|presets'
 }
 
 # Only the suites that hold concurrency tests are built (found by name, so new ones are included).

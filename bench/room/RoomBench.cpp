@@ -350,3 +350,48 @@ void outputChainBlockTimes (benchmark::State& state)
 }
 BENCHMARK (outputChainBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Arg (512)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// The chain's first blocks after prepare(), as a host's first blocks after prepareToPlay: each
+// iteration prepares a fresh chain and times its first 200 blocks; reported are the median of
+// block 0, of block 1, and of blocks 100..199 over the iterations.
+void outputChainFirstBlocks (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    constexpr int blocks = 200;
+    std::vector<std::vector<double>> times ((size_t) blocks);
+    const auto source = noise (blockSize, 3);
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    dolm::PlainValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = dolm::parameterTable[i].defaultValue;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto chain = std::make_unique<dolm::OutputChain>();
+        chain->prepare (rate, blockSize, values);
+        state.ResumeTiming();
+        for (int b = 0; b < blocks; ++b)
+        {
+            left = source;
+            right = source;
+            const double start = threadMicroseconds();
+            chain->process (left.data(), right.data(), blockSize, values);
+            times[(size_t) b].push_back (threadMicroseconds() - start);
+        }
+        state.PauseTiming();
+        chain.reset();
+        state.ResumeTiming();
+    }
+    std::vector<double> later;
+    for (int b = 100; b < blocks; ++b)
+        later.insert (later.end(), times[(size_t) b].begin(), times[(size_t) b].end());
+    state.counters["block0_us"] = medianOf (times[0]);
+    state.counters["block1_us"] = medianOf (times[1]);
+    state.counters["block2_us"] = medianOf (times[2]);
+    state.counters["later_us"] = medianOf (later);
+}
+BENCHMARK (outputChainFirstBlocks)->ArgNames ({ "block" })->Arg (64)->Arg (128)->Iterations (30)->Unit (benchmark::kMillisecond);
+} // namespace

@@ -371,7 +371,8 @@ void WaveVoice::fillControllerRamps (int start, int end) noexcept
     ctrl2Ramp.setTarget (synth.getControllerValue (2), rampSamples (params[Param::ctrl2Attack], rate));
     const float semitonesPerUnit = (float) roundedParameter (params[Param::pitchBendRange], 0, 24) / 12.0f;
 
-    if (! bendRamp.isRamping() && ! ctrl1Ramp.isRamping() && ! ctrl2Ramp.isRamping())
+    controllersSteady = ! bendRamp.isRamping() && ! ctrl1Ramp.isRamping() && ! ctrl2Ramp.isRamping();
+    if (controllersSteady)
     {
         // Steady wheel and controllers, the usual case.
         std::fill (bendRatio + start, bendRatio + end, std::exp2 (bendRamp.next() * semitonesPerUnit));
@@ -712,6 +713,7 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     {
         const int n = juce::jmin (chunkSize, start + count - c0);
         Chunk& c = *chunk;
+        const bool steadyInputs = controllersSteady && ! sv.pitch.isRamping() && ! sv.velocity.isRamping();
         const int sounding = modulateChunk (sv, block, c, c0, n);
 
         if (! playable)
@@ -720,7 +722,7 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         }
         else
         {
-            computeControls (c, constants, c0, sounding);
+            computeControls (c, constants, steadyInputs, c0, sounding);
             runWaveletCycle (osc, pair, c, S, block, constants, c0, sounding);
             S.targetIndex = osc.nextIndex;
             readWavelets (reader, c, sv.pan, c0, sounding);
@@ -737,24 +739,54 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
     return start + count;
 }
 
-void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, int n) noexcept
+/** The terms of the control values that depend only on the sample's own inputs (velocity,
+    Ctrl 1, Ctrl 2, pitch). */
+struct WaveVoice::InputTerms
+{
+    Vec4 pitchDepth, dynamicsDepth, gainDepth; // LFO depths, which Ctrl 1 deepens
+    Vec4 pitchPerFileFrequency, velocityDynamics, ctrlDynamics, gainFactors;
+
+    InputTerms (const ControlConstants& k, Vec4 velocity, Vec4 c1, Vec4 c2, Vec4 pitch) noexcept
+        : pitchDepth (k.lfoRange[0] + c1 * k.lfoCtrl1Range[0]),
+          dynamicsDepth (k.lfoRange[2] + c1 * k.lfoCtrl1Range[2]),
+          gainDepth (k.lfoRange[3] + c1 * k.lfoCtrl1Range[3]),
+          pitchPerFileFrequency (pitch * k.perFileFrequency),
+          velocityDynamics (k.velocityDynamics * velocity),
+          ctrlDynamics (k.ctrl1Dynamics * c1 + k.ctrl2Dynamics * c2),
+          gainFactors (ControlConstants::gainFactor (k.velocityGain, velocity) * ControlConstants::gainFactor (k.ctrl1Gain, c1)
+                       * ControlConstants::gainFactor (k.ctrl2Gain, c2))
+    {
+    }
+};
+
+void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, bool steadyInputs, int c0, int n) noexcept
+{
+    if (steadyInputs)
+        computeControlsOf<true> (c, k, c0, n);
+    else
+        computeControlsOf<false> (c, k, c0, n);
+}
+
+template <bool steadyInputs>
+void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, int n) noexcept
 {
     const Vec4 zero (0.0f), one (1.0f);
     auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
 
+    // Steady inputs (the usual case): their terms are the same for the whole chunk.
+    const InputTerms steady (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
+
     for (int i = 0; i < n; i += 4)
     {
         const int j = c0 + i;
-        const Vec4 velocity = Vec4::load (c.velocity + i);
-        const Vec4 c1 = Vec4::loadUnaligned (ctrl1 + j), c2 = Vec4::loadUnaligned (ctrl2 + j);
+        const InputTerms t = steadyInputs ? steady
+                                          : InputTerms (k, Vec4::load (c.velocity + i), Vec4::loadUnaligned (ctrl1 + j),
+                                                        Vec4::loadUnaligned (ctrl2 + j), Vec4::load (c.pitch + i));
+        const Vec4 oPitch = Vec4::load (c.oPitch + i) * t.pitchDepth;
+        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * t.dynamicsDepth;
+        const Vec4 oGain = Vec4::load (c.oGain + i) * t.gainDepth;
 
-        // The LFO shapes times their depths, which Ctrl 1 deepens sample by sample.
-        const Vec4 oPitch = Vec4::load (c.oPitch + i) * (k.lfoRange[0] + c1 * k.lfoCtrl1Range[0]);
-        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * (k.lfoRange[2] + c1 * k.lfoCtrl1Range[2]);
-        const Vec4 oGain = Vec4::load (c.oGain + i) * (k.lfoRange[3] + c1 * k.lfoCtrl1Range[3]);
-
-        const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch)
-                           * Vec4::load (c.pitch + i) * k.perFileFrequency;
+        const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch) * t.pitchPerFileFrequency;
         ratio.store (c.ratio + i);
         const Vec4 playFrequency = k.fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
@@ -762,8 +794,8 @@ void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, in
         // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
         Vec4 d = unit (Vec4::load (c.eDynamics + i) * k.dynamicsWeight + k.dynamics);
         d = unit (d + oDynamics);
-        d = unit (d + k.velocityDynamics * velocity);
-        d = min (max (d + k.ctrl1Dynamics * c1 + k.ctrl2Dynamics * c2, zero), Vec4 (0.999f));
+        d = unit (d + t.velocityDynamics);
+        d = min (max (d + t.ctrlDynamics, zero), Vec4 (0.999f));
         const Vec4 y = d * k.lastLayer;
         const Vec4 layerLower = toFloat (truncateToInt (y));
         (y - layerLower).store (c.layerWeight + i);
@@ -779,9 +811,7 @@ void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, int c0, in
                        + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (layerUpper)),
                    c.split + i);
 
-        const Vec4 gain = (one - oGain) * Vec4::load (c.eGain + i) * ControlConstants::gainFactor (k.velocityGain, velocity)
-                          * ControlConstants::gainFactor (k.ctrl1Gain, c1) * ControlConstants::gainFactor (k.ctrl2Gain, c2);
-        gain.store (c.gain + i);
+        ((one - oGain) * Vec4::load (c.eGain + i) * t.gainFactors).store (c.gain + i);
     }
 
     std::copy (c.playFrequency, c.playFrequency + n, frequency + c0);

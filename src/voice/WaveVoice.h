@@ -71,6 +71,7 @@ private:
     struct NoteStart;
     struct BlockSettings;
     struct ControlConstants;
+    struct InputTerms;
     struct Chunk;
     struct Oscillator;
     struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
@@ -94,7 +95,11 @@ private:
     /** The wavelet the vowel position of chunk sample i (buffer sample j) asks for. */
     int targetWavelet (const Chunk&, const ControlConstants&, int i, int j) const noexcept;
     void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
-    void computeControls (Chunk&, const ControlConstants&, int start, int count) noexcept;
+    /** Per-sample control values of a chunk; steadyInputs: velocity, pitch, wheel and Ctrl 1 / 2
+        hold still over it. */
+    void computeControls (Chunk&, const ControlConstants&, bool steadyInputs, int start, int count) noexcept;
+    template <bool steadyInputs>
+    void computeControlsOf (Chunk&, const ControlConstants&, int start, int count) noexcept;
     void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
     /** Breath noise and Body over samples that share one Body control interval. */
     void filterRun (float* left, float* right, int start, int count) noexcept;
@@ -111,6 +116,7 @@ private:
     int subVoiceCount = 1;
     bool randomPanToggle = false;
     int controlInterval = defaultControlInterval;
+    bool controllersSteady = false; // this block's wheel and Ctrl 1 / 2 hold still
 
     LinearRamp<float> bendRamp;  // pitch wheel, -1..1
     LinearRamp<float> ctrl1Ramp; // 0..1
