@@ -354,8 +354,8 @@ BENCHMARK (outputChainBlockTimes)->ArgNames ({ "block" })->Arg (64)->Arg (128)->
 namespace
 {
 // The chain's first blocks after prepare(), as a host's first blocks after prepareToPlay: each
-// iteration prepares a fresh chain and times its first 200 blocks; reported are the median of
-// block 0, of block 1, and of blocks 100..199 over the iterations.
+// iteration prepares a fresh chain and times its first 200 blocks; reported are the medians of
+// blocks 0, 1 and 2 and of blocks 100..199 over the iterations.
 void outputChainFirstBlocks (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);

@@ -49,6 +49,8 @@ void EqBand4::jumpToTargets() noexcept
     q.reset (q.getTarget());
     gain.reset (gain.getTarget());
     bypassGain.reset (bypassGain.getTarget());
+    // The coefficients were designed for a point along the glides: design them for the targets.
+    lastType = forceRecompute;
 }
 
 void EqBand4::computeCoefficients() noexcept

@@ -116,6 +116,30 @@ void QuadReverb::prepare (double hostRate)
     updateDepths();
 }
 
+void QuadReverb::settle() noexcept
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    takeNewSettings();
+    if (typeIndex != appliedTypeIndex)
+        applyConfiguration (typeIndex);
+
+    for (auto* ramp : { &preDelayMs, &decayTime, &dampingHz, &width, &modRateHz, &modDepth, &diffusion, &erLateMix })
+        ramp->reset (ramp->getTarget());
+    preDelay.setDelayImmediately (Vec4 (preDelayMs.getTarget() * 0.001f * rate));
+
+    updateEqBands();
+    preEq.jumpToTargets();
+    postEq.jumpToTargets();
+
+    updateFeedbackGains();
+    updateDamping();
+    updatePhaseIncrements();
+    updateDepths();
+    updateLeftErGains (width.getCurrent());
+}
+
 void QuadReverb::takeNewSettings() noexcept
 {
     ReverbSettings s;

@@ -38,6 +38,13 @@ public:
         does nothing; a new rate reallocates the lines and clears the tail. */
     void prepare (double hostRate);
 
+    /** Ends every glide at its target: the settings published last, the decay time and width
+        targets, the EQ bands and the pre-delay take effect at once, with their coefficients.
+        For the start of playback (prepareToPlay), where there is no tail to glide under: the
+        first blocks then run the settled path. A change of configuration clears the lines.
+        Processing must be stopped meanwhile. */
+    void settle() noexcept;
+
     /** The working rate, or 0 before the first prepare(). */
     double getSampleRate() const noexcept { return sampleRate; }
 

@@ -28,6 +28,11 @@ namespace
         const bool twoVoices = std::lround (values[Param::numVoices]) == 2;
         return normalised (values, Param::outputGain) * (twoVoices ? 0.707f : 1.0f);
     }
+    /** "Reverb Size" as the reverb's decay time in seconds. */
+    float decayTimeFor (const PlainValues& values) noexcept
+    {
+        return 0.1f + 4.8f * normalised (values, Param::reverbSize);
+    }
 } // namespace
 
 OutputChain::OutputChain()
@@ -53,6 +58,11 @@ void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainVal
     roomLevelRamp.reset (3.0f * normalised (values, Param::roomLevel));
 
     reverb.prepare (hostRate);
+    // Playback starts without a tail, so nothing needs to glide into the current settings: the
+    // first blocks run at the cost of any other.
+    reverb.setDecayTimeTarget (decayTimeFor (values));
+    reverb.setWidthTarget (normalised (values, Param::reverbWidth));
+    reverb.settle();
 
     // Settled on the gain the first block asks for: starting from another value would ramp over
     // the first block, so the start of a render would depend on the host's first block length.
@@ -114,7 +124,7 @@ void OutputChain::process (float* left, float* right, int numSamples, const Plai
     outputGainRamp.setTarget (outputGainTarget (values), n);
     reverbLevelRamp.setTarget (2.0f * normalised (values, Param::reverbLevel), n);
     roomLevelRamp.setTarget (3.0f * normalised (values, Param::roomLevel), n);
-    reverb.setDecayTimeTarget (0.1f + 4.8f * normalised (values, Param::reverbSize));
+    reverb.setDecayTimeTarget (decayTimeFor (values));
     reverb.setWidthTarget (normalised (values, Param::reverbWidth));
 
     if (n == 0)

@@ -407,3 +407,50 @@ TEST (QuadReverb, IdleShortcutsChangeNothing)
     EXPECT_GT (energy (input.left, samples (2.5)), 0.0);
 }
 } // namespace dolm
+
+namespace dolm
+{
+// settle() skips the glides towards new settings (the start of playback has no tail to glide
+// under). It must leave the network exactly as finished glides would: every coefficient designed
+// for the targets, the pre-delay at its new length.
+TEST (QuadReverb, SettleLandsWhereTheGlidesWouldHaveEnded)
+{
+    auto target = plainSettings();
+    target.preDelayMs = 40.0f;
+    target.dampingHz = 4000.0f;
+    target.modDepth = 0.5f; // (a new rate would move the modulation's phase differently while gliding)
+    target.width = 0.4f;
+    target.erLateMix = 0.8f;
+    target.preEq = { 300.0f, 2.0f, 8.0f, 1, false };
+    target.postEq = { 5000.0f, 0.7f, -6.0f, 2, false }; // the same type: only the glides move it
+
+    Reverb glided, settled;
+    for (auto* r : { &glided, &settled })
+    {
+        r->reverb.applySettings (target);
+        r->reverb.setDecayTimeTarget (3.0f);
+        r->reverb.setWidthTarget (0.4f);
+    }
+    settled.reverb.settle();
+    EXPECT_FALSE (settled.reverb.getDecayTimeRamp().isRamping());
+    EXPECT_FALSE (settled.reverb.getPreDelay().isCrossfading());
+
+    // The same number of samples through both (the modulation phase counts them), past the
+    // glides and the pre-delay crossfade; then the same input into silent lines.
+    for (auto* r : { &glided, &settled })
+    {
+        runSilence (r->reverb, 8192);
+        r->reverb.clear();
+    }
+    auto a = noiseBurst (samples (0.5), 0.5f, 5);
+    auto b = a;
+    run (glided.reverb, a);
+    run (settled.reverb, b);
+
+    double difference = 0.0;
+    for (int i = 0; i < a.size(); ++i)
+        difference += std::pow (a.left[(size_t) i] - b.left[(size_t) i], 2) + std::pow (a.right[(size_t) i] - b.right[(size_t) i], 2);
+    EXPECT_LT (difference, 1e-12 * (energy (a.left) + energy (a.right)));
+    EXPECT_GT (energy (a.left), 0.0);
+}
+} // namespace dolm

@@ -233,6 +233,9 @@ namespace
             chain.prepare (48000.0, n, values);
             rooms.prepare (48000.0, n);
             reverb.prepare (48000.0);
+            reverb.setDecayTimeTarget (0.1f + 4.8f * values[Param::reverbSize] / 2.0f); // as the chain's prepare
+            reverb.setWidthTarget (values[Param::reverbWidth]);
+            reverb.settle();
 
             const auto deadline = juce::Time::getMillisecondCounter() + 10000;
             while ((chain.getRooms().getCurrentIRSize (0) <= 1 || rooms.getCurrentIRSize (0) <= 1)
