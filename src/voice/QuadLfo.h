@@ -10,10 +10,6 @@
 #include "params/ParameterTable.h"
 #include "voice/LfoCoefficientTable.h"
 
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace dolm
 {
@@ -49,100 +45,69 @@ class QuadLfo
 public:
     enum Lane { pitch = 0, vowel = 1, dynamics = 2, gain = 3 };
 
-    /** A phase is a fraction of a cycle in 32-bit fixed point: adding wraps by itself, and k
-        increments at once are exactly k increments one at a time. */
-    using Phases = std::array<uint32_t, 4>;
-
-    /** Per-sample phase increments (cycles per sample) in the fixed point advance() takes. */
-    static Phases incrementsFor (Vec4 cyclesPerSample) noexcept
-    {
-        Phases p;
-        for (int lane = 0; lane < 4; ++lane)
-            p[(size_t) lane] = toFixed (cyclesPerSample[lane]);
-        return p;
-    }
-
     /** Note start: phases 0.5 R^2 |r| from one draw per LFO (lanes pitch, vowel, dynamics, gain),
         R being "Voice Randomness". A legato move leaves the phases alone. */
     void start (float randomness, Vec4 draws) noexcept
     {
-        setPhases (Vec4 (0.5f * randomness * randomness) * abs (draws));
+        phase = Vec4 (0.5f * randomness * randomness) * abs (draws);
     }
 
-    /** Phases in cycles; whole cycles are dropped. */
-    void setPhases (Vec4 newPhases) noexcept
-    {
-        for (int lane = 0; lane < 4; ++lane)
-            phase[(size_t) lane] = toFixed (newPhases[lane]);
-    }
+    void setPhases (Vec4 newPhases) noexcept { phase = newPhases; }
 
-    /** Control rate: advances the phases `samples` samples and returns the four LFO shapes there,
-        before their depths. The phases count in fixed point, so any split of the same samples
-        into steps lands on the same phases. */
-    Vec4 advance (const LfoCoefficientTable::Reader& table, const Phases& increments, int samples) noexcept
+    /** Control rate: advances the phases `samples` samples, one increment at a time as next()
+        would (so the phases do not depend on how many samples a step covers), and returns the
+        four LFO shapes there, before their depths. */
+    Vec4 advance (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, int samples) noexcept
     {
         phaseAtAdvanceStart = phase;
-        lastIncrement = increments;
-        phase = movedOn (phase, increments, samples);
-        return table.evaluate (phasesForTable(), cache);
+        lastIncrement = phaseIncrement;
+        phase = movedOn (phase, phaseIncrement, samples);
+        return table.evaluate (phase, cache);
     }
-
-    /** The four LFO shapes at the current phases, before their depths. */
-    Vec4 shapes (const LfoCoefficientTable::Reader& table) const noexcept { return table.evaluate (phasesForTable()); }
 
     /** The interval the last advance() covered was cut short after `samples` samples (a release):
         the phases return to that sample, so that the LFOs do not run ahead of the sound. */
     void cutAdvanceAfter (int samples) noexcept { phase = movedOn (phaseAtAdvanceStart, lastIncrement, samples); }
 
+    /** The four LFO shapes at the current phases, before their depths. */
+    Vec4 shapes (const LfoCoefficientTable::Reader& table) const noexcept { return table.evaluate (phase); }
+
     /** The entries kept from the table are valid while one Reader pins it: call at every block
         start (a new table may hold other curves at the same address). */
     void forgetTableEntries() noexcept { cache = {}; }
+    Vec4 getPhases() const noexcept { return phase; }
 
-    /** Phases in cycles, 0 <= phase < 1. */
-    Vec4 getPhases() const noexcept
-    {
-        return Vec4 (toCycles (phase[0]), toCycles (phase[1]), toCycles (phase[2]), toCycles (phase[3]));
-    }
-
-    /** Advances the four phases by `phaseIncrement` (cycles per sample) and returns the four LFO
+    /** Advances the four phases by `phaseIncrement` (wrapping to 0..1) and returns the four LFO
         values at the new phases, multiplied by `depth`. The table must be the one read since the
         last forgetTableEntries(). */
     Vec4 next (const LfoCoefficientTable::Reader& table, Vec4 phaseIncrement, Vec4 depth) noexcept
     {
-        phase = movedOn (phase, incrementsFor (phaseIncrement), 1);
-        return table.evaluate (phasesForTable(), cache) * depth;
+        phase = movedOn (phase, phaseIncrement, 1);
+        return table.evaluate (phase, cache) * depth;
     }
 
 private:
-    static uint32_t toFixed (float cycles) noexcept
+    /** `samples` steps of one increment each, wrapping to 0..1 after each. */
+    static Vec4 movedOn (Vec4 p, Vec4 phaseIncrement, int samples) noexcept
     {
-        const double fraction = std::isfinite (cycles) ? (double) cycles - std::floor ((double) cycles) : 0.0;
-        return (uint32_t) (uint64_t) std::llround (fraction * 4294967296.0);
-    }
-
-    static float toCycles (uint32_t fixed) noexcept
-    {
-        constexpr float belowOne = 0x1.fffffep-1f;
-        const float cycles = (float) ((double) fixed * (1.0 / 4294967296.0));
-        return cycles < belowOne ? cycles : belowOne;
-    }
-
-    /** The phases to 24 bits, which converts exactly and stays below 1. */
-    Vec4 phasesForTable() const noexcept
-    {
-        int32_t bits[4];
-        std::memcpy (bits, phase.data(), sizeof (bits));
-        return toFloat (shiftRightLogical<8> (Int4::loadUnaligned (bits))) * Vec4 (1.0f / 16777216.0f);
-    }
-
-    static Phases movedOn (Phases p, const Phases& increment, int samples) noexcept
-    {
-        for (size_t lane = 0; lane < 4; ++lane)
-            p[lane] += increment[lane] * (uint32_t) samples;
+        // Below one cycle the wrap leaves a phase exactly as it is, so while no lane can reach 1
+        // (each sum rounds by less than 1e-7) the steps need only their sums.
+        if (! anyLane (p + Vec4 ((float) samples) * (phaseIncrement + Vec4 (1.0e-7f)) >= Vec4 (1.0f)))
+        {
+            for (int i = 0; i < samples; ++i)
+                p = p + phaseIncrement;
+            return p;
+        }
+        for (int i = 0; i < samples; ++i)
+        {
+            p = p + phaseIncrement;
+            p = p - toFloat (truncateToInt (p));
+        }
         return p;
     }
 
-    Phases phase {}, phaseAtAdvanceStart {}, lastIncrement {};
+    Vec4 phase { 0.0f };
+    Vec4 phaseAtAdvanceStart { 0.0f }, lastIncrement { 0.0f };
     LfoCoefficientTable::EntryCache cache;
 };
 } // namespace dolm

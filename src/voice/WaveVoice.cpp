@@ -68,7 +68,7 @@ struct WaveVoice::BlockSettings
     float dynamics = 0.0f, dynamicsAdsrWeight = 0.0f, velocityDynamics = 0.0f, ctrl1Dynamics = 0.0f, ctrl2Dynamics = 0.0f;
     float velocityGain = 0.0f, ctrl1Gain = 0.0f, ctrl2Gain = 0.0f;
     LfoSettings lfo;
-    QuadLfo::Phases lfoIncrement {};
+    Vec4 lfoIncrement;
     float dwellFactor = 100.0f;
     float fluctuationBlend = 1.0f;
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
@@ -359,7 +359,7 @@ WaveVoice::BlockSettings WaveVoice::readBlockSettings() const noexcept
     block.ctrl1Gain = params[Param::ctrl1GainMod];
     block.ctrl2Gain = params[Param::ctrl2GainMod];
     block.lfo = LfoSettings::fromPlainValues (params);
-    block.lfoIncrement = QuadLfo::incrementsFor (block.lfo.phaseIncrement ((float) rate));
+    block.lfoIncrement = block.lfo.phaseIncrement ((float) rate);
     block.dwellFactor = (float) dwellFactor (params[Param::voiceFluctuation]);
     block.fluctuationBlend = (float) fluctuationBlend (params[Param::voiceFluctuation]);
     return block;
