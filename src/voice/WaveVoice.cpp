@@ -94,14 +94,14 @@ struct WaveVoice::Chunk
     across the stores into the chunk). */
 struct WaveVoice::ControlConstants
 {
-    Vec4 fileFrequency, perFileFrequency, waveletCount, lastWavelet, lastPosition, lastLayer;
+    Vec4 fileFrequency, waveletCount, lastWavelet, lastPosition, lastLayer;
     Vec4 pitchWeight, vowel, vowelWeight, velocityVowel, ctrl1Vowel, ctrl2Vowel;
     Vec4 dynamics, dynamicsWeight, velocityDynamics, ctrl1Dynamics, ctrl2Dynamics;
     Vec4 lfoRange[4], lfoCtrl1Range[4];
     float velocityGain, ctrl1Gain, ctrl2Gain;
 
     ControlConstants (const BlockSettings& block, const WaveletSlot& S, const WaveletSlotGrid& grid) noexcept
-        : fileFrequency (S.fileFrequency), perFileFrequency (S.fileFrequency > 0.0f ? 1.0f / S.fileFrequency : 0.0f),
+        : fileFrequency (S.fileFrequency),
           waveletCount ((float) S.count), lastWavelet ((float) (S.count - 1)),
           lastPosition ((float) (grid.filesPerLayer - 1)), lastLayer ((float) (grid.layerCount - 1)),
           pitchWeight (block.pitchAdsrWeight), vowel (block.vowel), vowelWeight (block.vowelAdsrWeight),
@@ -744,13 +744,13 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
 struct WaveVoice::InputTerms
 {
     Vec4 pitchDepth, dynamicsDepth, gainDepth; // LFO depths, which Ctrl 1 deepens
-    Vec4 pitchPerFileFrequency, velocityDynamics, ctrlDynamics, gainFactors;
+    Vec4 pitch, velocityDynamics, ctrlDynamics, gainFactors;
 
-    InputTerms (const ControlConstants& k, Vec4 velocity, Vec4 c1, Vec4 c2, Vec4 pitch) noexcept
+    InputTerms (const ControlConstants& k, Vec4 velocity, Vec4 c1, Vec4 c2, Vec4 pitchHz) noexcept
         : pitchDepth (k.lfoRange[0] + c1 * k.lfoCtrl1Range[0]),
           dynamicsDepth (k.lfoRange[2] + c1 * k.lfoCtrl1Range[2]),
           gainDepth (k.lfoRange[3] + c1 * k.lfoCtrl1Range[3]),
-          pitchPerFileFrequency (pitch * k.perFileFrequency),
+          pitch (pitchHz),
           velocityDynamics (k.velocityDynamics * velocity),
           ctrlDynamics (k.ctrl1Dynamics * c1 + k.ctrl2Dynamics * c2),
           gainFactors (ControlConstants::gainFactor (k.velocityGain, velocity) * ControlConstants::gainFactor (k.ctrl1Gain, c1)
@@ -786,7 +786,9 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, 
         const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * t.dynamicsDepth;
         const Vec4 oGain = Vec4::load (c.oGain + i) * t.gainDepth;
 
-        const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch) * t.pitchPerFileFrequency;
+        // Divided, not multiplied by a reciprocal: the pitch must not pick up a rounding bias,
+        // which the wavelet phase would sum up over a long note.
+        const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch) * t.pitch / k.fileFrequency;
         ratio.store (c.ratio + i);
         const Vec4 playFrequency = k.fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
