@@ -635,9 +635,9 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
             carried = o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
         }
 
-        const float perRate = c.ratio[i] * invSlotRate;
-        o.phaseIncrement = (base + carried * slope) * perRate;
-        o.phase = carried * (1.0f + slope * perRate) + base * perRate;
+        const float bb = (cyclesDone + carried) * perDwell;
+        o.phaseIncrement = ((1.0f - bb) * pair.current + bb * pair.next) * c.ratio[i] * invSlotRate;
+        o.phase = carried + o.phaseIncrement;
 
         float readPhase = o.phase;
         if (! (o.phase < 1.0f))
