@@ -603,7 +603,7 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
     // Within one period the crossfade b = (cycles done + phase carried in) / (dwell + 1) is a
     // straight function of the carried phase, and so is the step, ((1 - b) f_current + b f_next)
     // times ratio / rate. Written as step = (base + carried * slope) * ratio / rate, the phase
-    // that depends on the previous sample costs one product and one sum per sample.
+    // that depends on the previous sample costs one product and two sums per sample.
     float perDwell = 0.0f, cyclesDone = 0.0f, slope = 0.0f, base = 0.0f;
     auto startPeriod = [&] () noexcept
     {
@@ -635,8 +635,12 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
             carried = o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
         }
 
-        const float bb = (cyclesDone + carried) * perDwell;
-        o.phaseIncrement = ((1.0f - bb) * pair.current + bb * pair.next) * c.ratio[i] * invSlotRate;
+        // carried + (carried * slope + base) * ratio / rate, with the small products formed first:
+        // a factor (1 + slope * ratio / rate) would round away most of its tiny part, and the
+        // phase would sum that bias up, sample after sample, into a drifting pitch.
+        const float perRate = c.ratio[i] * invSlotRate;
+        const float slopeStep = slope * perRate, baseStep = base * perRate;
+        o.phaseIncrement = carried * slopeStep + baseStep;
         o.phase = carried + o.phaseIncrement;
 
         float readPhase = o.phase;
