@@ -593,6 +593,7 @@ int WaveVoice::targetWavelet (const Chunk& c, const ControlConstants& k, int i, 
     return truncateToInt (min (max (u * k.waveletCount, one), k.lastWavelet))[0];
 }
 
+template <bool plainSteps>
 void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk& c, const WaveletSlot& S,
                                  const BlockSettings& block, const ControlConstants& k, int c0, int n) noexcept
 {
@@ -638,9 +639,17 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
         // carried + (carried * slope + base) * ratio / rate, with the small products formed first:
         // a factor (1 + slope * ratio / rate) would round away most of its tiny part, and the
         // phase would sum that bias up, sample after sample, into a drifting pitch.
-        const float perRate = c.ratio[i] * invSlotRate;
-        const float slopeStep = slope * perRate, baseStep = base * perRate;
-        o.phaseIncrement = carried * slopeStep + baseStep;
+        if constexpr (plainSteps)
+        {
+            const float b = (cyclesDone + carried) * perDwell;
+            o.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
+        }
+        else
+        {
+            const float perRate = c.ratio[i] * invSlotRate;
+            const float slopeStep = slope * perRate, baseStep = base * perRate;
+            o.phaseIncrement = carried * slopeStep + baseStep;
+        }
         o.phase = carried + o.phaseIncrement;
 
         float readPhase = o.phase;
@@ -727,7 +736,10 @@ int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int sta
         else
         {
             computeControls (c, constants, steadyInputs, c0, sounding);
-            runWaveletCycle (osc, pair, c, S, block, constants, c0, sounding);
+            if (referenceRendering)
+                runWaveletCycle<true> (osc, pair, c, S, block, constants, c0, sounding);
+            else
+                runWaveletCycle<false> (osc, pair, c, S, block, constants, c0, sounding);
             S.targetIndex = osc.nextIndex;
             readWavelets (reader, c, sv.pan, c0, sounding);
         }

@@ -62,9 +62,16 @@ public:
     const SubVoice& getSubVoice (int k) const noexcept { return subVoices[(size_t) (k & 1)]; }
     double getPlaybackRate() const noexcept { return rate; }
 
-    /** 1 evaluates the modulation at every sample (the reference the control rate is measured
-        against). Takes effect at the next control point. */
+    /** 1 evaluates the modulation at every sample. Takes effect at the next control point. */
     void setControlInterval (int samples) noexcept { controlInterval = juce::jlimit (1, 256, samples); }
+
+    /** The rendering every speed-up is measured against: the modulation evaluated at every
+        sample and each wavelet phase step computed by its straight formula. */
+    void setReferenceRendering (bool shouldUseReference) noexcept
+    {
+        referenceRendering = shouldUseReference;
+        setControlInterval (shouldUseReference ? 1 : defaultControlInterval);
+    }
 
 private:
     static constexpr int chunkSize = 64;
@@ -90,6 +97,9 @@ private:
     int modulateChunk (SubVoice&, const BlockSettings&, Chunk&, int c0, int n) noexcept;
     static void writeLines (Chunk&, int i, int first, int count, Vec4 envelopeFrom, Vec4 envelopeStep, Vec4 lfoFrom, Vec4 lfoStep) noexcept;
     static void writeValues (Chunk&, int i, Vec4 envelope, Vec4 lfo) noexcept;
+    /** plainSteps: each phase step as the straight formula writes it (the reference), not in
+        the form with the short sample-to-sample chain. */
+    template <bool plainSteps>
     void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&,
                           const ControlConstants&, int start, int count) noexcept;
     /** The wavelet the vowel position of chunk sample i (buffer sample j) asks for. */
@@ -117,6 +127,7 @@ private:
     bool randomPanToggle = false;
     int controlInterval = defaultControlInterval;
     bool controllersSteady = false; // this block's wheel and Ctrl 1 / 2 hold still
+    bool referenceRendering = false;
 
     LinearRamp<float> bendRamp;  // pitch wheel, -1..1
     LinearRamp<float> ctrl1Ramp; // 0..1

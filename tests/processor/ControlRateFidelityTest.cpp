@@ -1,7 +1,9 @@
 // The voices evaluate their slow modulation (envelopes, LFOs, Body filter) every few samples and
-// follow it in straight lines in between. Rendered that way and with the modulation evaluated at
-// every sample, the demo song and a sustained chord must sound the same, and a line of notes
-// with vibrato, pitch envelope and glides must keep its pitch period by period.
+// follow it in straight lines in between, and step their wavelet phases in a form with a short
+// chain from sample to sample. Rendered that way and by the reference rendering (modulation at
+// every sample, phase steps by their straight formula), the demo song and a sustained chord must
+// sound the same, and a line of notes with vibrato, pitch envelope and glides must keep its pitch
+// period by period.
 
 #include "processor/VoiceTestSupport.h"
 #include "voice/WaveVoice.h"
@@ -19,12 +21,12 @@ using test::BuiltContentFolders;
 using test::TimedMidi;
 constexpr double rate = 48000.0;
 
-void setControlInterval (BramorAudioProcessor& p, int samples)
+void setReferenceRendering (BramorAudioProcessor& p, bool reference)
 {
     auto& synth = p.getSynth();
     for (int i = 0; i < synth.getNumVoices(); ++i)
         if (auto* v = dynamic_cast<WaveVoice*> (synth.getVoice (i)))
-            v->setControlInterval (samples);
+            v->setReferenceRendering (reference);
 }
 
 bool builtMaterialPresent()
@@ -58,13 +60,15 @@ std::vector<TimedMidi> readMidiFile (const juce::File& file, int& lastSample)
 
 using Configure = std::function<void (BramorAudioProcessor&)>;
 
-juce::AudioBuffer<float> renderWith (int controlInterval, const std::vector<TimedMidi>& events, int total, const Configure& setup)
+enum class Rendering { fast, reference };
+
+juce::AudioBuffer<float> renderWith (Rendering rendering, const std::vector<TimedMidi>& events, int total, const Configure& setup)
 {
     BramorAudioProcessor p;
     EXPECT_TRUE (p.isSingerMaterialLoaded());
     setup (p);
     p.prepareToPlay (rate, 512);
-    setControlInterval (p, controlInterval);
+    setReferenceRendering (p, rendering == Rendering::reference);
     return test::render (p, events, total);
 }
 
@@ -82,7 +86,7 @@ double differenceDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
     return 10.0 * std::log10 (difference / signal);
 }
 
-TEST (ControlRate, DemoSongAndSustainedChordMatchThePerSampleModulation)
+TEST (ControlRate, DemoSongAndSustainedChordMatchTheReferenceRendering)
 {
     if (! builtMaterialPresent())
         GTEST_SKIP() << "the build has not generated the singer material and the demo song";
@@ -93,8 +97,8 @@ TEST (ControlRate, DemoSongAndSustainedChordMatchThePerSampleModulation)
     ASSERT_FALSE (song.empty());
     const Configure factorySound = [] (BramorAudioProcessor&) {};
     const int songLength = last + (int) rate;
-    EXPECT_LT (differenceDb (renderWith (WaveVoice::defaultControlInterval, song, songLength, factorySound),
-                             renderWith (1, song, songLength, factorySound)), -60.0);
+    EXPECT_LT (differenceDb (renderWith (Rendering::fast, song, songLength, factorySound),
+                             renderWith (Rendering::reference, song, songLength, factorySound)), -60.0);
 
     std::vector<TimedMidi> chord;
     for (int note : { 45, 52, 57, 61, 64, 69, 73, 76 })
@@ -109,11 +113,11 @@ TEST (ControlRate, DemoSongAndSustainedChordMatchThePerSampleModulation)
         test::setPlain (p, Param::gainLfoRange, 0.1f);
     };
     const int chordLength = 9 * (int) rate;
-    EXPECT_LT (differenceDb (renderWith (WaveVoice::defaultControlInterval, chord, chordLength, polyphonic),
-                             renderWith (1, chord, chordLength, polyphonic)), -60.0);
+    EXPECT_LT (differenceDb (renderWith (Rendering::fast, chord, chordLength, polyphonic),
+                             renderWith (Rendering::reference, chord, chordLength, polyphonic)), -60.0);
 }
 
-TEST (ControlRate, PitchStaysWithinHalfACentOfThePerSampleModulation)
+TEST (ControlRate, PitchStaysWithinHalfACentOfTheReferenceRendering)
 {
     test::SyntheticSingerFolders folders;
     const Configure expressive = [] (BramorAudioProcessor& p)
@@ -131,8 +135,8 @@ TEST (ControlRate, PitchStaysWithinHalfACentOfThePerSampleModulation)
                                         { 30000, juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100) },
                                         { 60000, juce::MidiMessage::noteOff (1, 62) },
                                         { 90000, juce::MidiMessage::noteOff (1, 57) } };
-    const auto fast = renderWith (WaveVoice::defaultControlInterval, line, 96000, expressive);
-    const auto reference = renderWith (1, line, 96000, expressive);
+    const auto fast = renderWith (Rendering::fast, line, 96000, expressive);
+    const auto reference = renderWith (Rendering::reference, line, 96000, expressive);
 
     const auto a = test::periodFrequencies (fast.getReadPointer (0), 0, 90000, rate);
     const auto b = test::periodFrequencies (reference.getReadPointer (0), 0, 90000, rate);
