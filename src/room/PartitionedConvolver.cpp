@@ -28,6 +28,7 @@ namespace
     /** Later stages grow by this factor and are never longer than this many first-stage
         partitions (a longer one would make its transforms too big a share of one block). */
     constexpr int growth = 4;
+    constexpr int longestStageInFirstPartitions = 32;
 
     /** Spectrum slots start on 64-byte boundaries, as the transforms were planned for. */
     int roundUpToAlignment (int floats) noexcept
@@ -35,7 +36,6 @@ namespace
         constexpr int perLine = (int) (FloatBuffer::alignment / sizeof (float));
         return (floats + perLine - 1) / perLine * perLine;
     }
-    constexpr int longestStageInFirstPartitions = 32;
 
     /** Work of a transform of 2T points, in units of one T-bin multiply-add (measured with
         FFTW; it only balances the slices, it changes no result). */
