@@ -544,10 +544,21 @@ int WaveVoice::modulateChunk (SubVoice& sv, const BlockSettings& block, Chunk& c
     }
 
     LinearRamp<float> pitchRamp = sv.pitch, velocityRamp = sv.velocity;
-    for (int i = 0; i < sounding; ++i)
+    if (! pitchRamp.isRamping() && ! velocityRamp.isRamping())
     {
-        c.velocity[i] = velocityRamp.next();
-        c.pitch[i] = pitchRamp.next() * bendRatio[c0 + i];
+        // No glide and no velocity move (the usual case): the ramps rest on their targets.
+        const float pitch = pitchRamp.getTarget();
+        std::fill (c.velocity, c.velocity + sounding, velocityRamp.getTarget());
+        for (int i = 0; i < sounding; ++i)
+            c.pitch[i] = pitch * bendRatio[c0 + i];
+    }
+    else
+    {
+        for (int i = 0; i < sounding; ++i)
+        {
+            c.velocity[i] = velocityRamp.next();
+            c.pitch[i] = pitchRamp.next() * bendRatio[c0 + i];
+        }
     }
     if (sounding < n)
         frequency[c0 + sounding] = pitchRamp.next() * bendRatio[c0 + sounding];
@@ -562,6 +573,20 @@ struct WaveVoice::Oscillator
     float phase, phaseIncrement;
     int countdown, dwellLength, currentIndex, nextIndex;
     bool inCycle;
+
+    // Within one period the crossfade b = (cycles done + phase carried in) / (dwell + 1) is a
+    // straight function of the carried phase, and so is the step, ((1 - b) f_current + b f_next)
+    // times ratio / rate. Written as step = (base + carried * slope) * ratio / rate, the phase
+    // that depends on the previous sample costs one product and two sums per sample.
+    float perDwell = 0.0f, cyclesDone = 0.0f, slope = 0.0f, base = 0.0f;
+
+    void startPeriod (const CycleFrequencies& pair) noexcept
+    {
+        perDwell = 1.0f / (float) (dwellLength + 1);
+        cyclesDone = (float) (dwellLength - countdown);
+        slope = (pair.next - pair.current) * perDwell;
+        base = pair.current + cyclesDone * slope;
+    }
 
     explicit Oscillator (const WaveletSlot& s) noexcept
         : phase (s.phase), phaseIncrement (s.phaseIncrement), countdown (s.countdown), dwellLength (s.dwellLength),
@@ -601,53 +626,41 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
     const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend, Ff = S.fileFrequency;
     Oscillator o = osc; // locals: the stores into the chunk cannot change them
 
-    // Within one period the crossfade b = (cycles done + phase carried in) / (dwell + 1) is a
-    // straight function of the carried phase, and so is the step, ((1 - b) f_current + b f_next)
-    // times ratio / rate. Written as step = (base + carried * slope) * ratio / rate, the phase
-    // that depends on the previous sample costs one product and two sums per sample.
-    float perDwell = 0.0f, cyclesDone = 0.0f, slope = 0.0f, base = 0.0f;
-    auto startPeriod = [&] () noexcept
+    o.startPeriod (pair);
+
+    // At each period start the countdown steps; when it has run out the pair moves on towards the
+    // wanted wavelet and a new dwell begins. Returns the phase carried into the period.
+    auto enterPeriod = [&] (int i) noexcept
     {
-        perDwell = 1.0f / (float) (o.dwellLength + 1);
-        cyclesDone = (float) (o.dwellLength - o.countdown);
-        slope = (pair.next - pair.current) * perDwell;
-        base = pair.current + cyclesDone * slope;
+        o.inCycle = true;
+        const int before = o.countdown--;
+        if (before <= 0)
+        {
+            o.currentIndex = o.nextIndex;
+            o.nextIndex = targetWavelet (c, k, i, c0 + i);
+            pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
+            const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
+            o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
+        }
+        o.startPeriod (pair);
+        return o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
     };
-    startPeriod();
 
     for (int i = 0; i < n; ++i)
     {
-        // At each period start the countdown steps; when it has run out the pair moves on towards
-        // the wanted wavelet and a new dwell begins.
-        float carried = o.phase;
-        if (! o.inCycle)
-        {
-            o.inCycle = true;
-            const int before = o.countdown--;
-            if (before <= 0)
-            {
-                o.currentIndex = o.nextIndex;
-                o.nextIndex = targetWavelet (c, k, i, c0 + i);
-                pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
-                const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
-                o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
-            }
-            startPeriod();
-            carried = o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
-        }
+        const float carried = o.inCycle ? o.phase : enterPeriod (i);
 
-        // carried + (carried * slope + base) * ratio / rate, with the small products formed first:
-        // a factor (1 + slope * ratio / rate) would round away most of its tiny part, and the
-        // phase would sum that bias up, sample after sample, into a drifting pitch.
         if constexpr (plainSteps)
         {
-            const float b = (cyclesDone + carried) * perDwell;
+            const float b = (o.cyclesDone + carried) * o.perDwell;
             o.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
         }
         else
         {
+            // The small products are formed first: a factor (1 + slope * ratio / rate) would round
+            // away most of its small part, and the phase would sum that bias into a drifting pitch.
             const float perRate = c.ratio[i] * invSlotRate;
-            const float slopeStep = slope * perRate, baseStep = base * perRate;
+            const float slopeStep = o.slope * perRate, baseStep = o.base * perRate;
             o.phaseIncrement = carried * slopeStep + baseStep;
         }
         o.phase = carried + o.phaseIncrement;
@@ -662,7 +675,7 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
         }
 
         c.readPhase[i] = readPhase;
-        c.crossfade[i] = (cyclesDone + carried) * perDwell;
+        c.crossfade[i] = (o.cyclesDone + carried) * o.perDwell;
         c.currentIndex[i] = o.currentIndex;
         c.nextIndex[i] = o.nextIndex;
     }
