@@ -3,6 +3,7 @@
 #include "bank/WaveletBank.h"
 #include "dsp/LinearRamp.h"
 #include "params/ParameterTable.h"
+#include "voice/BreathAndBody.h"
 #include "voice/LegatoVoice.h"
 #include "voice/LfoCoefficientTable.h"
 #include "voice/RandomSource.h"
@@ -81,7 +82,6 @@ private:
     struct InputTerms;
     struct Chunk;
     struct Oscillator;
-    struct BiquadState { float s1 = 0.0f, s2 = 0.0f; };
 
     void updateSubVoiceCount (int count) noexcept;
     void startSubVoice (int k, const NoteStart&) noexcept;
@@ -110,11 +110,6 @@ private:
     void computeControls (Chunk&, const ControlConstants&, bool steadyInputs, int start, int count) noexcept;
     template <bool steadyInputs>
     void computeControlsOf (Chunk&, const ControlConstants&, int start, int count) noexcept;
-    void applyBreathAndBody (juce::AudioBuffer<float>& output, int start, int count) noexcept;
-    /** Breath noise and Body over samples that share one Body control interval. */
-    void filterRun (float* left, float* right, int start, int count) noexcept;
-    void beginBodyInterval (float noteFrequency) noexcept;
-    void resetBreathFilter() noexcept;
 
     const PlainValues& params;
     WaveSynth& synth;
@@ -147,24 +142,7 @@ private:
     float* workLeft = nullptr;
     float* workRight = nullptr;
 
-    // Breath noise: second-order Butterworth high-pass at 7 kHz over draws from the voice's own
-    // generator, seeded from the synthesiser's random source at every note start.
-    RandomSource breathRandom;
-    float breathB0 = 0.0f, breathB1 = 0.0f, breathB2 = 0.0f, breathA1 = 0.0f, breathA2 = 0.0f;
-    BiquadState breath;
-
-    // Body: a peaking filter at the note's frequency. Its coefficients are computed at the
-    // control points (counted from the note's start) and followed in straight lines in between.
-    struct BodyControl
-    {
-        float coefficient[4] {}; // b0, b1 (= a1), b2, a2
-        float step[4] {};
-        int left = 0;
-        bool started = false;
-    };
-    BodyControl bodyControl;
-    float bodyGain = 1.0f;
-    std::array<BiquadState, 2> body;
+    BreathAndBody filters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveVoice)
 };
