@@ -107,6 +107,7 @@ void BM_VoicesOnly (benchmark::State& state)
         return;
     }
     auto& synth = s.processor->getSynth();
+    juce::ScopedNoDenormals noDenormals; // as the audio callback has it
     for (auto _ : state)
     {
         s.buffer.clear();
