@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace dolm
@@ -42,8 +41,8 @@ public:
         const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
         const Int4 i = truncateToInt (f);
         const Vec4 a = f - toFloat (i);
-        alignas (16) int32_t at[4];
-        std::memcpy (at, &i.v, sizeof (at));
+        int32_t at[4];
+        i.storeUnaligned (at);
         Vec4 below, above;
         const float* t = table.get();
         loadPairs (t + at[0], t + at[1], t + at[2], t + at[3], below, above);

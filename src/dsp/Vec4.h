@@ -177,6 +177,9 @@ struct alignas (16) Int4
        #endif
     }
 
+    /** To memory of any alignment. */
+    void storeUnaligned (int32_t* p) const noexcept { std::memcpy (p, &v, 16); }
+
     int32_t operator[] (int lane) const noexcept
     {
         alignas (16) int32_t i[4];

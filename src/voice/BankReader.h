@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace dolm
 {
@@ -126,9 +125,8 @@ private:
             x = min (max (x, Vec4 (0.0f)), last);
             const Int4 k = truncateToInt (x);
             const Vec4 a = x - toFloat (k);
-            alignas (16) int32_t at[4];
-            static_assert (sizeof (k.v) == sizeof (at));
-            std::memcpy (at, &k.v, sizeof (at));
+            int32_t at[4];
+            k.storeUnaligned (at);
             Vec4 before, after;
             loadPairs (w0 + at[0], w1 + at[1], w2 + at[2], w3 + at[3], before, after);
             return before + a * (after - before);

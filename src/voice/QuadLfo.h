@@ -10,7 +10,6 @@
 #include "params/ParameterTable.h"
 #include "voice/LfoCoefficientTable.h"
 
-
 namespace dolm
 {
 /** The LFO parameters in plain units, lanes pitch, vowel, dynamics, gain. Read once per block. */

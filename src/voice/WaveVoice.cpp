@@ -8,7 +8,6 @@
 #include "voice/WaveSynth.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace dolm
 {
@@ -34,13 +33,6 @@ inline double noteFrequency (int midiNote) noexcept
     return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0);
 }
 } // namespace
-
-/** Stores the four lanes of an Int4. */
-inline void storeInts (Int4 v, int* destination) noexcept
-{
-    static_assert (sizeof (v.v) == 4 * sizeof (int));
-    std::memcpy (destination, &v.v, sizeof (v.v));
-}
 
 /** The two wavelets a reference slot crossfades between, as the oscillator needs them: their
     frequencies pulled towards the file frequency, and the period of the one being left. */
@@ -823,9 +815,9 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, 
         (p - positionLower).store (c.positionWeight + i);
         const Vec4 positionUpper = select (single, positionLower, positionLower + one);
         const Vec4 layerUpper = min (layerLower + one, k.lastLayer);
-        storeInts (truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (positionUpper))
-                       + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (layerUpper)),
-                   c.split + i);
+        const Int4 split = truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (positionUpper))
+                           + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (layerUpper));
+        split.storeUnaligned (c.split + i);
 
         ((one - oGain) * Vec4::load (c.eGain + i) * t.gainFactors).store (c.gain + i);
     }
