@@ -17,6 +17,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash scripts/deps.sh   # a fresh machine gets what the build and the tests need
+
 jobs="$(nproc)"
 build="${DOLM_BUILD_DIR:-build}"
 fuzz_seconds="${DOLM_FUZZ_SECONDS:-60}"
