@@ -70,6 +70,30 @@ if(TARGET dolm-artgen)
     list(APPEND DOLM_RESOURCE_FILES ${DOLM_ART_FILES})
 endif()
 
+# The application icon, rendered by tools/artgen from assets/art/app_icon.svg: app_icon_<size>.png
+# for each size the generator lists (appIconSizes in tools/artgen/AppIcon.h) and the filled-in
+# app_icon.svg, installed into the icon theme (cmake/DolmInstall.cmake); the 64 px image is
+# embedded as app_icon_64_png for the Standalone's window.
+set(DOLM_APP_ICON_DIR "${DOLM_RESOURCE_DIR}/icon")
+set(DOLM_APP_ICON_HEADER "${PROJECT_SOURCE_DIR}/tools/artgen/AppIcon.h")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DOLM_APP_ICON_HEADER}")
+file(STRINGS "${DOLM_APP_ICON_HEADER}" icon_sizes_line REGEX "appIconSizes\\[\\] = {")
+string(REGEX MATCHALL "[0-9]+" DOLM_APP_ICON_SIZES "${icon_sizes_line}")
+set(DOLM_APP_ICON_FILES "${DOLM_APP_ICON_DIR}/app_icon.svg")
+foreach(size IN LISTS DOLM_APP_ICON_SIZES)
+    list(APPEND DOLM_APP_ICON_FILES "${DOLM_APP_ICON_DIR}/app_icon_${size}.png")
+endforeach()
+if(TARGET dolm-artgen)
+    add_custom_command(OUTPUT ${DOLM_APP_ICON_FILES}
+        COMMAND "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=exitcode=0
+                $<TARGET_FILE:dolm-artgen> icon "${PROJECT_SOURCE_DIR}/assets/art" "${DOLM_APP_ICON_DIR}"
+        DEPENDS dolm-artgen "${PROJECT_SOURCE_DIR}/assets/art/app_icon.svg" "${PROJECT_SOURCE_DIR}/assets/art/palette.txt"
+        COMMENT "Rendering the application icon"
+        VERBATIM)
+    add_custom_target(dolm_app_icon DEPENDS ${DOLM_APP_ICON_FILES})
+    list(APPEND DOLM_RESOURCE_FILES "${DOLM_APP_ICON_DIR}/app_icon_64.png")
+endif()
+
 # Like juce_add_binary_data (same generator, same names and lookup), but the inputs may be produced
 # by the build itself, and the table is regenerated whenever one of them changes.
 function(dolm_add_binary_data target)
@@ -94,3 +118,7 @@ function(dolm_add_binary_data target)
 endfunction()
 
 dolm_add_binary_data(dolm_binary_data ${DOLM_RESOURCE_FILES})
+if(TARGET dolm_app_icon)
+    # The icon's rule belongs to dolm_app_icon; built first, it is not run a second time here.
+    add_dependencies(dolm_binary_data dolm_app_icon)
+endif()

@@ -18,7 +18,7 @@ shot="${2:?screenshot path}"
 content="${3:-}"
 display="${DOLM_XVFB_DISPLAY:-:99}"
 
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo xprop import; do
     command -v "$tool" > /dev/null || { echo "standalone check: $tool is not installed" >&2; exit 1; }
 done
 
@@ -66,6 +66,10 @@ done
 [ -n "$window" ] || { echo "standalone check: no window appeared" >&2; exit 1; }
 
 sleep 2 # let the editor paint its first frames
+# The icon the window hands to the desktop (task bar, task switcher): width and height first.
+icon_size="$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' $0 $1\n' _NET_WM_ICON 2> /dev/null || true)"
+echo "standalone window icon: ${icon_size#_NET_WM_ICON }"
+[[ "$icon_size" =~ ^_NET_WM_ICON\ 64\ 64$ ]] || { echo "standalone check: the window has no 64 x 64 icon" >&2; exit 1; }
 read -r width height < <(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 echo "standalone window: ${width} x ${height}"
 mkdir -p "$(dirname "$shot")"

@@ -28,5 +28,6 @@ namespace ResourceNames
     inline constexpr const char* fontRegular = "OverpassRegular_ttf";
     inline constexpr const char* fontSemiBold = "OverpassSemiBold_ttf";
     inline constexpr const char* fontMonoSemiBold = "OverpassMonoSemiBold_ttf";
+    inline constexpr const char* appIcon = "app_icon_64_png"; // the application icon at 64 px
 } // namespace ResourceNames
 } // namespace dolm

@@ -75,13 +75,14 @@ bool drawTextRun (juce::Graphics& g, const TextRun& run, const Faces& faces, juc
     return true;
 }
 
-juce::Image renderDrawing (const ResolvedDrawing& drawing, int width, int height, int scale,
+juce::Image renderDrawing (const ResolvedDrawing& drawing, int width, int height, float scale,
                            const Faces& faces, juce::String& error)
 {
-    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.addTransform (juce::AffineTransform::scale (scale));
 
     if (auto shapes = juce::Drawable::createFromSVG (*drawing.shapes))
         shapes->draw (g, 1.0f);

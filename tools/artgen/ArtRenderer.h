@@ -16,9 +16,10 @@ private:
     juce::Typeface::Ptr regular, semiBold, mono;
 };
 
-/** Renders a resolved drawing at `scale` times its design size (width x height) with the
-    framework's software renderer: shapes through the SVG reader, then the text runs on top. */
-juce::Image renderDrawing (const ResolvedDrawing& drawing, int width, int height, int scale,
+/** Renders a resolved drawing at `scale` times its design size (width x height, rounded to whole
+    pixels) with the framework's software renderer: shapes through the SVG reader, then the text
+    runs on top. */
+juce::Image renderDrawing (const ResolvedDrawing& drawing, int width, int height, float scale,
                            const Faces& faces, juce::String& error);
 
 /** Draws one text run into a context whose coordinates are design pixels. */
