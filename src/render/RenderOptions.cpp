@@ -29,6 +29,8 @@ juce::String RenderOptions::usage()
            "  --list-presets         print the preset library's categories and presets\n"
            "  --list-parameters      print every parameter's name, range, default and unit\n"
            "  --quiet                no progress or summary\n"
+           "  --version              print the version and exit\n"
+           "  --help                 print this help and exit\n"
            "Settings apply in this order: --state, --preset, --voice-type, then each --set.\n";
 }
 

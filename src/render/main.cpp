@@ -24,6 +24,11 @@ int main (int argc, char** argv)
         std::cout << dolm::RenderOptions::usage();
         return 0;
     }
+    if (args.contains ("--version"))
+    {
+        std::cout << "dolm-render " << DOLM_VERSION_STRING << "\n";
+        return 0;
+    }
 
     juce::String error;
     auto options = dolm::RenderOptions::parse (args, error);

@@ -95,4 +95,15 @@ TEST_F (RenderTool, ErrorsNameTheProblemAndLeaveNoFile)
         EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "*.part"), 0);
     }
 }
+TEST_F (RenderTool, VersionAndHelpPrintAndRenderNothing)
+{
+    const auto version = runRenderer ({ "--version" });
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.output, juce::String ("dolm-render ") + DOLM_PROJECT_VERSION + "\n");
+
+    const auto help = runRenderer ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+    EXPECT_TRUE (help.output.startsWith ("usage: dolm-render")) << help.output;
+    EXPECT_TRUE (help.output.contains ("--version")) << help.output;
+}
 } // namespace dolm
