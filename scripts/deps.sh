@@ -10,6 +10,10 @@ packages=(
     xvfb
     lilv-utils liblilv-dev lv2-dev      # the LV2 bundle is tested through lilv and its tools
     clang-14 libclang-rt-14-dev         # the fuzz targets (libFuzzer, sanitizer runtimes)
+    go-md2man                           # the manual pages, from Markdown
+    dpkg-dev file                       # the Debian package: dpkg-shlibdeps computes its dependencies
+    lintian desktop-file-utils appstream man-db  # ... and checks it, its desktop files, its manual pages
+    xdotool x11-utils imagemagick openbox  # the Standalone's window on a virtual display, pictured
 )
 
 missing=()

@@ -4,7 +4,8 @@
 #   bash scripts/install.sh [prefix]      (default prefix: ~/.local, a per-user install)
 #
 # Per-user: ~/.vst3/Dolm.vst3, ~/.lv2/Dolm.lv2, ~/.local/bin/{dolm-render,Dolm},
-#           content in ~/.local/share/Morvellan/Dolm.
+#           content in ~/.local/share/Morvellan/Dolm; the desktop entry, its icon and the manual
+#           pages below ~/.local/share (applications, icons/hicolor, man).
 # A system prefix such as /usr/local puts the plug-ins in <prefix>/lib/vst3 and <prefix>/lib/lv2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
