@@ -524,8 +524,7 @@ void BramorAudioProcessorEditor::fadeReadout()
         fadeLevel = juce::jmin (1.0f, fadeLevel + fadeStep);
     else if (fadeLevel > 0.0f)
         fadeLevel = juce::jmax (0.0f, fadeLevel - fadeStep);
-    valueReadout.setAlpha (fadeLevel);
-    valueReadout.repaint();
+    valueReadout.setAlpha (fadeLevel); // repaints only when the opacity changes
 }
 
 void BramorAudioProcessorEditor::updateMeters()
@@ -533,8 +532,6 @@ void BramorAudioProcessorEditor::updateMeters()
     const auto [left, right] = audioProcessor.readAndResetMeterPeaks();
     leftMeter.setLevel (juce::jmax (peakToDecibels (left), leftMeter.getLevel() - 1.0f));
     rightMeter.setLevel (juce::jmax (peakToDecibels (right), rightMeter.getLevel() - 1.0f));
-    leftMeter.repaint();
-    rightMeter.repaint();
 }
 
 void BramorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -273,10 +273,27 @@ void ADSRView::mouseUp (const juce::MouseEvent&)
     repaint();
 }
 
+ADSRView::ShownValues ADSRView::currentValues() const
+{
+    return { valueOf (params.attack), valueOf (params.attackCurve), valueOf (params.releaseCurve),
+             valueOf (params.decay), valueOf (params.sustain), valueOf (params.release) };
+}
+
 bool ADSRView::syncFromParameter (bool)
 {
-    if (! dragging)
+    if (dragging)
+        return false; // the drag repaints as it goes
+
+    const auto current = currentValues();
+    if (current == shownValues)
+        return false;
+
+    shownValues = current;
+    // A hidden view is drawn faintly by its container, so the container's area is what changed.
+    if (auto* parent = getParentComponent(); parent != nullptr && ! isVisible())
+        parent->repaint (getBounds());
+    else
         repaint();
-    return false;
+    return true;
 }
 } // namespace dolm

@@ -2,6 +2,8 @@
 
 #include "editor/widgets/EComponent.h"
 
+#include <array>
+
 namespace dolm
 {
 /** One envelope drawn as a curve with draggable handles. A full view (gain) shows attack, decay,
@@ -54,10 +56,17 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    /** Repaints unless the user is dragging here; never reports a change. */
+    /** Repaints when one of the envelope's values differs from what was last drawn (a hidden
+        view: its area of the container, where it is drawn faintly). Does nothing while the user
+        drags here; never reports a change. Answers whether it repainted. */
     bool syncFromParameter (bool notify) override;
 
 private:
+    /** The six values the drawing depends on, in the order attack, attack curve, release curve,
+        decay, sustain, release. */
+    using ShownValues = std::array<float, 6>;
+    ShownValues currentValues() const;
+
     float valueOf (int index) const;
     int timeParameter() const;
     int shapeParameter() const;
@@ -71,5 +80,6 @@ private:
     juce::Point<int> lastPosition;
     TimeSelection timeSelection = TimeSelection::none;
     ShapeSelection shapeSelection = ShapeSelection::none;
+    ShownValues shownValues { -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f }; // nothing drawn yet
 };
 } // namespace dolm

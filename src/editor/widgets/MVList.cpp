@@ -66,17 +66,23 @@ void MVList::setIcons (const juce::StringArray& iconNames, const juce::String& t
 
 void MVList::setSelectedIndex (int index)
 {
-    selectedIndex = juce::isPositiveAndBelow (index, entries.size()) ? index : -1;
+    // Polled every tick by the editor: only a different selection is drawn again.
+    const int newIndex = juce::isPositiveAndBelow (index, entries.size()) ? index : -1;
+    const bool changed = newIndex != selectedIndex;
+    selectedIndex = newIndex;
     showSelectedInField();
-    repaint();
+    if (changed)
+        repaint();
 }
 
 void MVList::setCustomText (const juce::String& text)
 {
+    const bool changed = selectedIndex != -1;
     selectedIndex = -1;
     field.setText (text);
     field.setIcon ({});
-    repaint();
+    if (changed)
+        repaint();
 }
 
 void MVList::showSelectedInField()

@@ -30,6 +30,24 @@ Meters::Led Meters::getLed (int index) const noexcept
     return Led::green;
 }
 
+void Meters::setLevel (float decibels)
+{
+    level = decibels;
+    if (const int lit = getLitCount(); lit != shownLitCount)
+    {
+        shownLitCount = lit;
+        repaint();
+    }
+}
+
+int Meters::getLitCount() const noexcept
+{
+    int lit = 0;
+    while (lit < ledCount && getLed (lit) != Led::off)
+        ++lit;
+    return lit;
+}
+
 void Meters::paint (juce::Graphics& g)
 {
     const float length = (float) (horizontal ? getWidth() : getHeight());

@@ -15,13 +15,17 @@ public:
 
     Meters();
 
-    void setLedCount (int count) { ledCount = juce::jmax (2, count); repaint(); }
+    void setLedCount (int count) { ledCount = juce::jmax (2, count); shownLitCount = getLitCount(); repaint(); }
     void setLedSize (int pixels) { ledSize = pixels; repaint(); }
     void setHorizontal (bool shouldBeHorizontal) { horizontal = shouldBeHorizontal; repaint(); }
     int getLedCount() const noexcept { return ledCount; }
 
-    void setLevel (float decibels) { level = decibels; }
+    /** Sets the level; repaints only when that lights a different number of LEDs than were
+        last drawn, so a meter resting at its floor costs nothing. */
+    void setLevel (float decibels);
     float getLevel() const noexcept { return level; }
+    /** How many LEDs the level lights (they light from the first one up). */
+    int getLitCount() const noexcept;
 
     /** How LED `index` shows at the current level. */
     Led getLed (int index) const noexcept;
@@ -33,6 +37,7 @@ private:
     int ledCount = 22, ledSize = 4;
     float level = -100.0f;
     bool horizontal = true;
+    int shownLitCount = 0;
     std::array<juce::Image, 4> images; // off, green, yellow, red
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Meters)

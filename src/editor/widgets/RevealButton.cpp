@@ -28,8 +28,11 @@ void RevealButton::setText (const juce::String& newText)
 
 void RevealButton::setIcon (const juce::Image& newIcon)
 {
-    icon = newIcon;
-    repaint();
+    if (icon != newIcon)
+    {
+        icon = newIcon;
+        repaint();
+    }
 }
 
 void RevealButton::setArrowImage (const juce::Image& arrow)
