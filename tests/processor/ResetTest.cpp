@@ -40,4 +40,33 @@ TEST (ProcessorReset, ResetAndPrepareSilenceVoicesAndTails)
         EXPECT_GT (test::rms (again.getReadPointer (0), 3584, 4096), 0.01) << "the instrument still sings";
     }
 }
+
+TEST (ProcessorReset, LegatoForgetsTheKeysHeldBeforeAReset)
+{
+    // Two keys held when the host stops the transport; their note-offs never come. The next
+    // line must neither glide back to them nor hang when its own key is released.
+    test::SyntheticSingerFolders folders;
+    BramorAudioProcessor p;
+    test::setNeutralSound (p);
+    test::setPlain (p, Param::legatoPitchGlideTime, 0.2f); // 0.04 s glides
+    p.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (p.getLegatoMode());
+
+    const auto on = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+    test::render (p, { { 0, on (60) }, { 4800, on (64) } }, 9600);
+    p.reset();
+
+    const auto g = test::noteFrequency (67), c = test::noteFrequency (72);
+    const auto out = test::render (p, { { 0, on (67) }, { 9600, on (72) }, { 19200, juce::MidiMessage::noteOff (1, 72) },
+                                        { 28800, juce::MidiMessage::noteOff (1, 67) } }, 48000);
+    const float* left = out.getReadPointer (0);
+
+    EXPECT_NEAR (test::cents (test::meanFrequency (left, 4800, 9500, 48000.0), g), 0.0, 1.0);
+    EXPECT_NEAR (test::cents (test::meanFrequency (left, 14400, 19100, 48000.0), c), 0.0, 1.0);
+    EXPECT_NEAR (test::cents (test::meanFrequency (left, 24000, 28700, 48000.0), g), 0.0, 1.0) << "back to the key still held";
+
+    // Releasing the last key played ends the line: 0.2 s of release, then silence.
+    EXPECT_LT (out.getMagnitude (0, 28800 + 9700, 48000 - 28800 - 9700), 1.0e-6f);
+    EXPECT_EQ (p.getSynth().getHeldNoteCount(), 0);
+}
 } // namespace dolm

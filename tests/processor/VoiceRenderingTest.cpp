@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+#include <iostream>
+
 namespace dolm
 {
 namespace
@@ -300,6 +303,91 @@ TEST_F (VoiceRendering, BodyBoostsOrCutsTwelveDecibelsAtTheNoteFrequency)
     const double flat = fundamentalWithBody (0.5f);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (fundamentalWithBody (1.0f) / flat), 12.0, 0.2);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (fundamentalWithBody (0.0f) / flat), -12.0, 0.2);
+}
+
+TEST_F (VoiceRendering, BodyIsAWidePeakThatAlsoShapesTheSecondHarmonic)
+{
+    // The synthetic voice has a second harmonic; Body's peak is an octave wide on either side of
+    // the note, so it moves that harmonic too, by what the designed peaking response gives there.
+    auto harmonicsWithBody = [this] (float body)
+    {
+        processor = makeProcessor();
+        set (Param::body, body);
+        const auto out = render ({ { 0, noteOn (69) } }, 36000);
+        const int length = (int) (40 * rate / 440.0);
+        const float* left = out.getReadPointer (0);
+        return std::pair { test::amplitudeAt (left, 12000, 12000 + length, 440.0, rate),
+                           test::amplitudeAt (left, 12000, 12000 + length, 880.0, rate) };
+    };
+
+    // |H| of the peaking equaliser at `f` for a peak at 440 Hz: A = 10^(dB/40), alpha = sin w0.
+    auto designedGainDb = [] (double gainDb, double f)
+    {
+        const double w0 = juce::MathConstants<double>::twoPi * 440.0 / rate, A = std::pow (10.0, gainDb / 40.0);
+        const double alpha = std::sin (w0), a0 = 1.0 + alpha / A;
+        const std::complex<double> z = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / rate);
+        const auto h = ((1.0 + alpha * A) / a0 - 2.0 * std::cos (w0) / a0 * z + (1.0 - alpha * A) / a0 * z * z)
+                       / (1.0 - 2.0 * std::cos (w0) / a0 * z + (1.0 - alpha / A) / a0 * z * z);
+        return juce::Decibels::gainToDecibels (std::abs (h));
+    };
+
+    const auto flat = harmonicsWithBody (0.5f);
+    for (const auto [body, gainDb] : { std::pair { 1.0f, 12.0 }, std::pair { 0.0f, -12.0 } })
+    {
+        const auto shaped = harmonicsWithBody (body);
+        const double secondDb = juce::Decibels::gainToDecibels (shaped.second / flat.second);
+        EXPECT_NEAR (secondDb, designedGainDb (gainDb, 880.0), 0.3) << "Body " << body;
+        std::cout << "Body " << body << ": second harmonic " << secondDb << " dB (designed "
+                  << designedGainDb (gainDb, 880.0) << " dB)\n";
+        EXPECT_GT (std::abs (secondDb), 5.0) << "Body " << body; // a wide peak, not a narrow one
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (shaped.first / flat.first), gainDb, 0.2) << "Body " << body;
+    }
+}
+
+TEST_F (VoiceRendering, AVowelSweepChangesTheToneSmoothlyAcrossWaveletChanges)
+{
+    // The synthetic wavelets' second harmonic rises along the vowel axis by 0.03 of the first
+    // from one wavelet to the next. Swept from one end to the other over 1.5 s, the voice passes
+    // several crossfades from one pair of wavelets to the next; period by period the tone must
+    // move on smoothly, never jump by a sizeable part of one wavelet step.
+    constexpr int block = 512, lead = 9600, sweep = 72000;
+    set (Param::vowel, 0.0f);
+    std::vector<float> left;
+    for (int start = 0; start < lead + sweep + 9600; start += block)
+    {
+        const float progress = juce::jlimit (0.0f, 1.0f, (float) (start - lead) / (float) sweep);
+        set (Param::vowel, progress);
+        const auto out = test::render (*processor, start == 0 ? std::vector<TimedMidi> { { 0, noteOn (69) } }
+                                                              : std::vector<TimedMidi> {}, block);
+        left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + block);
+    }
+
+    // The second harmonic's share, over two periods from each downward crossing on (a window of
+    // fixed length, so that its leakage is the same in every period).
+    const auto crossings = test::downwardCrossings (left.data(), 4800, (int) left.size() - 300);
+    const int window = (int) std::lround (2.0 * rate / 440.0);
+    std::vector<double> share;
+    for (const double c : crossings)
+    {
+        const int from = (int) std::ceil (c);
+        share.push_back (test::amplitudeAt (left.data(), from, from + window, 880.0, rate)
+                         / test::amplitudeAt (left.data(), from, from + window, 440.0, rate));
+    }
+    ASSERT_GT (share.size(), 500u);
+
+    EXPECT_NEAR (share.front(), 0.13, 0.03);     // the first wavelet but one
+    EXPECT_NEAR (share.back(), 0.43, 0.03);      // the last wavelet
+    double largestStep = 0.0;
+    size_t at = 0;
+    for (size_t k = 1; k < share.size(); ++k)
+        if (std::abs (share[k] - share[k - 1]) > largestStep)
+        {
+            largestStep = std::abs (share[k] - share[k - 1]);
+            at = k;
+        }
+    EXPECT_LT (largestStep, 0.005) << "period " << at << " of " << share.size();
+    std::cout << "vowel sweep: second harmonic " << share.front() << " .. " << share.back()
+              << ", largest change from one period to the next " << largestStep << "\n";
 }
 
 TEST_F (VoiceRendering, NoteOffWithoutTailOffFreesTheVoiceInTheSameBlock)
