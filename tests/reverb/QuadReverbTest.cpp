@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <complex>
+#include <iostream>
 
 namespace dolm
 {
@@ -452,5 +454,57 @@ TEST (QuadReverb, SettleLandsWhereTheGlidesWouldHaveEnded)
         difference += std::pow (a.left[(size_t) i] - b.left[(size_t) i], 2) + std::pow (a.right[(size_t) i] - b.right[(size_t) i], 2);
     EXPECT_LT (difference, 1e-12 * (energy (a.left) + energy (a.right)));
     EXPECT_GT (energy (a.left), 0.0);
+}
+} // namespace dolm
+
+namespace dolm
+{
+namespace
+{
+    /** Share of the output's energy around a steady 250 Hz tone that lies 4 to 40 Hz away from
+        it: the sidebands the modulated comb lines add, wider the faster they move. */
+    double sidebandShare (QuadReverb& reverb)
+    {
+        constexpr double twoPi = 6.283185307179586;
+        constexpr int length = 96000;
+        Stereo tone (length);
+        for (int i = 0; i < length; ++i)
+            tone.left[(size_t) i] = tone.right[(size_t) i] = 0.3f * (float) std::sin (twoPi * 250.0 * i / rate);
+        run (reverb, tone);
+
+        double near = 0.0, sidebands = 0.0;
+        for (int f = 210; f <= 290; ++f) // 1 Hz bins of the last second
+        {
+            const std::complex<double> turn = std::polar (1.0, twoPi * f / rate);
+            std::complex<double> phasor = 1.0, sum = 0.0;
+            for (int i = length - 48000; i < length; ++i, phasor *= turn)
+                sum += (double) tone.left[(size_t) i] * phasor;
+            const double e = std::norm (sum);
+            near += e;
+            sidebands += std::abs (f - 250) >= 4 ? e : 0.0;
+        }
+        return sidebands / near;
+    }
+} // namespace
+
+// The start of playback settles the reverb on its settings instead of gliding into them: a new
+// modulation rate must be heard at once, not only after the next change.
+TEST (QuadReverb, SettleTakesUpANewModulationRate)
+{
+    auto slow = plainSettings();
+    slow.modDepth = 0.5f;
+    auto fast = slow;
+    fast.modRateHz = 5.0f;
+
+    Reverb settled (slow), alwaysFast (fast), alwaysSlow (slow);
+    settled.reverb.applySettings (fast);
+    settled.reverb.settle();
+
+    const double settledShare = sidebandShare (settled.reverb);
+    const double fastShare = sidebandShare (alwaysFast.reverb);
+    const double slowShare = sidebandShare (alwaysSlow.reverb);
+    EXPECT_GT (fastShare, 4.0 * slowShare) << "the measure tells the rates apart";
+    EXPECT_NEAR (settledShare / fastShare, 1.0, 0.25) << settledShare << " vs " << fastShare << " (slow " << slowShare << ")";
+    std::cout << "sideband share: settled " << settledShare << ", always 5 Hz " << fastShare << ", always 0.2 Hz " << slowShare << "\n";
 }
 } // namespace dolm
