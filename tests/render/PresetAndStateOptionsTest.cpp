@@ -92,6 +92,34 @@ TEST_F (RenderSources, StatesAndPresetsShapeTheSound)
     EXPECT_GT (renderPeak ({ "--preset", "Choirs/Hush", "--set", "Output Gain=0.8" }), 1.0e-3f);
 }
 
+TEST_F (RenderSources, VoiceTypeOptionFollowsTheStateAndThePreset)
+{
+    // A state and a preset of the "Male" voice type, whose material is not installed (silence).
+    auto asMale = [] (juce::MemoryBlock blob)
+    {
+        const int32_t male = 1;
+        std::memcpy (static_cast<char*> (blob.getData()) + 4 * 71, &male, 4);
+        return blob;
+    };
+    BramorAudioProcessor processor (std::make_unique<StandardErrorReporter>());
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto maleState = dir.getChildFile ("male.state");
+    const auto malePreset = dir.getChildFile ("Male.dolmpreset");
+    const auto mixedState = dir.getChildFile ("mixed.state");
+    ASSERT_TRUE (mixedState.replaceWithData (state.getData(), state.getSize()));
+    const auto male = asMale (state);
+    ASSERT_TRUE (maleState.replaceWithData (male.getData(), male.getSize()));
+    writePreset (malePreset, asMale (processor.getPresetData()));
+
+    EXPECT_EQ (renderPeak ({ "--state", maleState.getFullPathName() }), 0.0f);
+
+    // Whatever the order on the command line, --voice-type comes after both.
+    EXPECT_GT (renderPeak ({ "--voice-type", "Mixed", "--state", maleState.getFullPathName() }), 1.0e-3f);
+    EXPECT_GT (renderPeak ({ "--preset", malePreset.getFullPathName(), "--voice-type", "Mixed" }), 1.0e-3f);
+    EXPECT_EQ (renderPeak ({ "--voice-type", "Male", "--state", mixedState.getFullPathName() }), 0.0f);
+}
+
 TEST_F (RenderSources, RefusesWhatIsNotAStateOrAPresetWithOneLineAndNoFile)
 {
     juce::Random random (5);
@@ -190,5 +218,37 @@ TEST (StateCheck, AcceptsStatesAndNamesTheFirstProblemOfAnythingElse)
     EXPECT_EQ (checkState (builtIn.data, 301), "301 bytes is not the size of a state");
     const std::vector<char> longer (316, 0);
     EXPECT_EQ (checkState (longer.data(), longer.size()), "316 bytes is not the size of a state");
+}
+} // namespace dolm
+
+namespace dolm
+{
+// Every setting word of a state has its own range: both ends are accepted, one step beyond
+// either end is named.
+TEST (StateCheck, EachSettingWordAcceptsItsWholeRangeAndNothingBeyond)
+{
+    const auto builtIn = lookupResource (ResourceNames::defaultState);
+    auto withWord = [&] (int word, int32_t value) {
+        juce::MemoryBlock blob (builtIn.data, builtIn.size);
+        std::memcpy (static_cast<char*> (blob.getData()) + 4 * word, &value, 4);
+        return checkState (blob.getData(), blob.getSize());
+    };
+
+    struct Word { int index; const char* name; int32_t lowest, highest; };
+    const Word words[] = {
+        { 65, "legato", 0, 1 },           { 66, "reverb type", 0, 5 },      { 67, "pitch LFO shape", 0, 3 },
+        { 68, "vowel LFO shape", 0, 3 },  { 69, "dynamics LFO shape", 0, 3 }, { 70, "gain LFO shape", 0, 3 },
+        { 71, "voice type", 0, 2 },       { 72, "Ctrl 1 source", -2, 127 }, { 73, "Ctrl 2 source", -2, 127 },
+        { 74, "room type", 0, 4 },
+    };
+    for (const auto& w : words)
+    {
+        SCOPED_TRACE (w.name);
+        EXPECT_EQ (withWord (w.index, w.lowest), "");
+        EXPECT_EQ (withWord (w.index, w.highest), "");
+        for (const int32_t beyond : { w.lowest - 1, w.highest + 1 })
+            EXPECT_EQ (withWord (w.index, beyond),
+                       "the " + juce::String (w.name) + " " + juce::String (beyond) + " is out of range");
+    }
 }
 } // namespace dolm
