@@ -77,6 +77,33 @@ TEST_F (EnvelopeEditing, PressOnTheSustainPlateauEditsDecayAndSustain)
     EXPECT_NEAR (value (gainDecay), 0.3f, 1e-6f);
 }
 
+TEST_F (EnvelopeEditing, DraggingTheDecayHandleRightLengthensTheDecayAndMovesItsCorner)
+{
+    auto& view = gainView();
+    const auto g = view.geometry (view.drawingArea().x, view.drawingArea().y);
+    const auto start = inEditor (view, g.decayEnd.x + 12.0f, g.decayEnd.y);
+
+    mouse.press (start);
+    ASSERT_EQ (view.getTimeSelection(), ADSRView::TimeSelection::decay);
+    mouse.drag (start + juce::Point<int> (25, 0));
+    mouse.release (start + juce::Point<int> (25, 0));
+    EXPECT_NEAR (value (gainDecay), 0.3f + 25.0f / g.s, 1e-4f);
+    EXPECT_NEAR (value (gainSustain), 0.6f, 1e-6f);
+    EXPECT_NEAR (value (gainAttack), 0.3f, 1e-6f);
+
+    // The drawn corner between decay and sustain follows the mouse; the release stays put.
+    editor.timerCallback();
+    const auto after = view.geometry (view.drawingArea().x, view.drawingArea().y);
+    EXPECT_NEAR (after.decayEnd.x, g.decayEnd.x + 25.0f, 0.5f);
+    EXPECT_FLOAT_EQ (after.decayEnd.y, g.decayEnd.y);
+    EXPECT_FLOAT_EQ (after.attackEnd.x, g.attackEnd.x);
+
+    // Back to the left shortens it again.
+    const auto back = inEditor (view, after.decayEnd.x + 12.0f, after.decayEnd.y);
+    mouse.dragFrom (back, back + juce::Point<int> (-40, 0));
+    EXPECT_NEAR (value (gainDecay), 0.3f - 15.0f / g.s, 1e-4f);
+}
+
 TEST_F (EnvelopeEditing, DraggingTheReleaseHandleLeftLengthensTheReleaseAndAltIsTenTimesFiner)
 {
     auto& view = gainView();

@@ -344,3 +344,51 @@ TEST_F (PresetBrowser, AnUnsafeNameWritesNothing)
 }
 } // namespace
 } // namespace dolm
+
+namespace dolm
+{
+namespace
+{
+TEST_F (PresetBrowser, SaveIsGreyedAndWritesNothingOnAFactoryPresetAndUpdatesAUserPreset)
+{
+    mouse.click (centreOf (view->getPresetBar()));
+    auto& save = view->getButtonRow().getSaveButton();
+    auto face = [&save] { return save.createComponentSnapshot (save.getLocalBounds(), true, 1.0f); };
+    auto sameFace = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    clickCategory ("Choirs");
+    clickPreset (0);
+    ASSERT_EQ (library->getCurrentPreset().name, "Aah");
+    const auto factoryFile = folders.sharedProductFolder().getChildFile ("Factory Presets/01_Choirs/01_Aah.dolmpreset");
+    const auto factoryBytes = test::readFile (factoryFile);
+    const auto userFilesBefore = userRoot().findChildFiles (juce::File::findFiles, true).size();
+    const auto greyed = face();
+
+    provider.sound = test::payloadOf (300, 60); // a knob moved since the preset was loaded
+    mouse.click (centreOf (save));
+    EXPECT_FALSE (save.isButtonEnabled());
+    EXPECT_EQ (test::readFile (factoryFile), factoryBytes);
+    EXPECT_EQ (userRoot().findChildFiles (juce::File::findFiles, true).size(), userFilesBefore);
+    EXPECT_EQ (library->getCurrentPreset().name, "Aah");
+
+    mouse.click (centreOf (*view->getCategoryList().getItem (library->getRootUserCategoryIndex())));
+    const int choir = presetRows().indexOf ("Choir");
+    ASSERT_GE (choir, 0);
+    clickPreset (choir);
+    ASSERT_TRUE (library->getCurrentPreset().isUser);
+    EXPECT_TRUE (save.isButtonEnabled());
+    EXPECT_FALSE (sameFace (face(), greyed)) << "Save looks usable on a user preset and greyed on a factory one";
+
+    provider.sound = test::payloadOf (300, 61);
+    mouse.click (centreOf (save));
+    EXPECT_EQ (test::readFile (userRoot().getChildFile ("Choir.dolmpreset")), test::wrapped (test::payloadOf (300, 61)));
+}
+} // namespace
+} // namespace dolm

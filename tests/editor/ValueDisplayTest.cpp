@@ -88,6 +88,25 @@ TEST (ValueDisplay, FormatsEveryRuleAsTheMusicianReadsIt)
     }
 }
 
+TEST (ValueDisplay, DecibelsReachDownToMinusOneHundredBeforeMinusInfinity)
+{
+    // Levels are shown down to -100 dB; only below that (or at 0) does the read-out say -inf.
+    struct Case { int index; float plain; const char* expected; };
+    const Case cases[] = {
+        { 53, 0.00002f, "-94.0 dB" },
+        { 53, 0.0000105f, "-99.6 dB" },
+        { 53, 0.00001f, "-inf dB" },
+        { 53, 0.000009f, "-inf dB" },
+        { 52, 0.0003f, "-80.0 dB" },  // Room Level: a third of its plain value
+        { 15, 0.001f, "-60.0 dB" },
+        { 15, 0.31622776f, "-10.0 dB" }, // exactly -10 dB: one decimal from here down
+        { 15, 0.3165f, "-9.99 dB" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatParameterValue (c.index, c.plain, defaults(), 0), juce::String (c.expected))
+            << "parameter " << c.index << " at " << c.plain;
+}
+
 TEST (ValueDisplay, EnvelopeTimesAndCurvesGetTheWideReadout)
 {
     for (int i = 0; i < numParameters; ++i)
