@@ -97,6 +97,39 @@ TEST (PartitionedConvolver, MatchesDirectConvolutionForAnyCallPattern)
     }
 }
 
+// A later stage with only one or two partitions of the response has less work per first-stage
+// partition than one transform; its input must still be transformed before it moves on.
+TEST (PartitionedConvolver, ShortLaterStagesMatchDirectConvolution)
+{
+    struct Case
+    {
+        int responseLength, maximumBlock;
+        std::vector<int> partitions;
+    };
+    const Case cases[] { { 768, 64, { 64, 256 } }, { 1000, 64, { 64, 256 } }, { 6500, 512, { 512, 2048 } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.responseLength << " samples, blocks of " << c.maximumBlock);
+        const auto h = response (c.responseLength);
+        PartitionedConvolver convolver;
+        convolver.build (h.data(), (int) h.size(), c.maximumBlock);
+        ASSERT_EQ (convolver.getPartitionSizes(), c.partitions);
+
+        const int n = 12000;
+        const auto x = noise (n, 7);
+        std::vector<double> expected ((size_t) n, 0.0);
+        for (int k = 0; k < c.responseLength; ++k)
+            for (int i = k; i < n; ++i)
+                expected[(size_t) i] += (double) h[(size_t) k] * x[(size_t) (i - k)];
+
+        auto y = x;
+        for (int done = 0; done < n; done += c.maximumBlock)
+            convolver.process (y.data() + done, std::min (c.maximumBlock, n - done));
+        EXPECT_LT (relativeError (y, expected), 1e-10);
+    }
+}
+
 // The rooms used to run on the framework's convolution; they must sound as they did, to well
 // below what anyone could hear.
 TEST (RoomConvolutions, SoundLikeTheFrameworksConvolution)
