@@ -69,6 +69,8 @@ def parse_faults(path):
         if not m or current is None:
             raise ValueError(f"{path}:{number}: cannot read '{line}'")
         key, value = m.group(1), m.group(2)
+        if key in ("find", "replace"):
+            value = value.replace("\\n", "\n")  # a fault may span lines: '\n' in the text
         if key == "labels":
             current.labels = value.split()
         elif key == "find":
