@@ -103,6 +103,52 @@ TEST_F (GeneratedMaterial, FileFrequenciesFallStrictlyForEveryVoiceType)
     }
 }
 
+TEST_F (GeneratedMaterial, WaveletsMoveLikeASungGlide)
+{
+    // The stored pitch wanders by tens of cents, each wavelet close to its neighbours, around the
+    // step's frequency (the file frequency the loader averages stays on the grid); the level
+    // flickers around each vowel's natural level.
+    forEachFile ([] (Singer singer, int layer, int step, const WaveletSet& set)
+    {
+        ASSERT_EQ (set.size(), wavegen::waveletsPerFile) << fileName (singer, layer, step);
+        const double f0 = wavegen::stepFrequency (singer, step);
+        std::vector<double> cents, levelDb;
+        double mean = 0.0;
+        for (int i = 0; i < set.size(); ++i)
+        {
+            const auto& w = set[i];
+            EXPECT_EQ (w.referenceFrequency, w.waveletFrequency) << fileName (singer, layer, step);
+            cents.push_back (1200.0 * std::log2 (w.waveletFrequency / f0));
+            mean += cents.back() / set.size();
+            double power = 0.0;
+            for (int j = 0; j < w.sampleCount; ++j)
+                power += (double) w.samples[j] * w.samples[j] / w.sampleCount;
+            levelDb.push_back (10.0 * std::log10 (power + 1.0e-30) - wavegen::vowelLevelDb (wavegen::vowelPositionOfWavelet (i)));
+        }
+
+        double variance = 0.0, lagged = 0.0;
+        for (size_t i = 0; i < cents.size(); ++i)
+        {
+            variance += (cents[i] - mean) * (cents[i] - mean);
+            if (i > 0)
+                lagged += (cents[i] - mean) * (cents[i - 1] - mean);
+        }
+        const double deviation = std::sqrt (variance / (double) cents.size());
+        EXPECT_GE (deviation, 15.0) << fileName (singer, layer, step);
+        EXPECT_LE (deviation, 60.0) << fileName (singer, layer, step);
+        EXPECT_GE (lagged / variance, 0.3) << fileName (singer, layer, step) << ": neighbours drift together";
+        EXPECT_NEAR (1200.0 * std::log2 (set.getFileFrequency() / f0), 0.0, 0.5) << fileName (singer, layer, step);
+
+        double levelMean = 0.0, levelSpread = 0.0;
+        for (double db : levelDb)
+            levelMean += db / (double) levelDb.size();
+        for (double db : levelDb)
+            levelSpread += (db - levelMean) * (db - levelMean) / (double) levelDb.size();
+        EXPECT_GE (std::sqrt (levelSpread), 0.3) << fileName (singer, layer, step);
+        EXPECT_LE (std::sqrt (levelSpread), 1.5) << fileName (singer, layer, step);
+    });
+}
+
 TEST_F (GeneratedMaterial, NoOffsetNoClippingAndRoomForTheLoaderGain)
 {
     forEachFile ([] (Singer singer, int layer, int step, const WaveletSet& set)
@@ -127,7 +173,8 @@ TEST_F (GeneratedMaterial, NoOffsetNoClippingAndRoomForTheLoaderGain)
 TEST_F (GeneratedMaterial, VowelAnchorsHaveTheirFormants)
 {
     // Linear prediction sees a formant only as precisely as the harmonics sample it: within 5 %
-    // or half the harmonic spacing, whichever is larger. Two formants closer together than one
+    // or a little over half the harmonic spacing, whichever is larger (a formant midway between
+    // two harmonics is pulled towards one of them). Two formants closer together than one
     // harmonic spacing cannot be told apart by any spectral method, nor can an F2 within an
     // octave of F1 and 15 dB or more below it (a bass "u": F2 no stronger than F1's own skirt
     // there); then a resonance must lie in the region they span.
@@ -160,7 +207,7 @@ TEST_F (GeneratedMaterial, VowelAnchorsHaveTheirFormants)
             };
 
             const double f1 = target.frequency[0], f2 = target.frequency[1];
-            const double tolerance1 = std::max (0.05 * f1, f0 / 2.0), tolerance2 = std::max (0.05 * f2, f0 / 2.0);
+            const double tolerance1 = std::max (0.05 * f1, 0.6 * f0), tolerance2 = std::max (0.05 * f2, 0.6 * f0);
             if (f2 - f1 < f0 || (f2 < 2.0 * f1 && target.levelDb[1] <= -15.0))
             {
                 const double found = nearestUnused (0.5 * (f1 + f2));
@@ -250,9 +297,11 @@ TEST_F (GeneratedMaterial, LoudFormantsStandAtTheirLevels)
 
             for (int vowel = 0; vowel < wavegen::vowelCount; ++vowel)
             {
-                const auto powers = harmonicPowers (set[wavegen::waveletOfAnchor (vowel)]);
+                const auto& w = set[wavegen::waveletOfAnchor (vowel)];
+                const auto powers = harmonicPowers (w);
                 const auto target = wavegen::vowelFormants (singer, wavegen::anchorPosition (vowel), f0);
-                auto nearest = [&] (double hz) { return std::clamp ((int) std::lround (hz / f0), 1, (int) powers.size() - 1); };
+                // The wavelet's harmonics lie at its own (wandering) frequency.
+                auto nearest = [&] (double hz) { return std::clamp ((int) std::lround (hz / w.waveletFrequency), 1, (int) powers.size() - 1); };
                 auto levelDb = [&] (int h) { return 10.0 * std::log10 (powers[(size_t) h] + 1.0e-30); };
 
                 const int first = nearest (target.frequency[0]);

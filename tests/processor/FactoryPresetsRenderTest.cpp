@@ -4,6 +4,8 @@
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
 #include "processor/BramorAudioProcessor.h"
+#include "processor/PitchTrack.h"
+#include "processor/VoiceTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,5 +159,61 @@ TEST (FactoryPresetsRender, EveryPresetSingsAndSoundsDifferent)
         for (size_t b = a + 1; b < rendered.size(); ++b)
             EXPECT_GT (distance (rendered[a].features, rendered[b].features), 0.05)
                 << rendered[a].name << " sounds like " << rendered[b].name;
+}
+
+TEST (FactoryPresetsRender, EveryVibratoSingsAtASingersRateAndDepth)
+{
+    // A held A3 of each preset, one sub-voice without room or reverb, the random offsets off (so
+    // the note starts on pitch): its pitch track, period by period. A preset's pitch LFO is a
+    // vibrato when it runs at 2 Hz or more; a slower one is a deliberate sweep.
+    const auto content = test::builtContentFolder();
+    if (! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
+        || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+        GTEST_SKIP() << "the build has not produced the factory presets and singer material";
+
+    test::TemporaryDataFolders folders;
+    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    PresetLibrary library;
+    constexpr int note = 57;
+    const double nominal = test::noteFrequency (note);
+    int vibratos = 0;
+
+    for (const auto& category : library.getCategories())
+        for (const auto& entry : category.presets)
+        {
+            const auto name = category.displayName + " / " + entry.name;
+            const auto bytes = library.readPresetFile (entry.categoryIndex, entry.presetIndex);
+            ASSERT_TRUE (bytes.has_value()) << name;
+            const auto payload = unwrapPresetData (*bytes);
+            ASSERT_TRUE (payload.has_value()) << name;
+
+            BramorAudioProcessor processor;
+            processor.setPresetData (payload->data, payload->size);
+            auto plain = [&] (int index) { return processor.getParameterAt (index).get(); };
+            const float depth = plain (Param::pitchLfoRange), rate = plain (Param::pitchLfoRate);
+            if (depth <= 0.0f || rate < 2.0f)
+                continue;
+            ++vibratos;
+
+            for (auto [index, value] : { std::pair { Param::numVoices, 1.0f }, { Param::roomLevel, 0.0f },
+                                         { Param::reverbLevel, 0.0f }, { Param::voiceRandomness, 0.0f } })
+                test::setPlain (processor, index, value);
+            processor.prepareToPlay (sampleRate, blockSize);
+            const int from = (int) (1.0 * sampleRate), to = (int) (3.0 * sampleRate);
+            const auto out = test::render (processor, { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) } }, to);
+
+            int harmonic = 1;
+            for (int h = 2; h <= 3; ++h)
+                if (test::amplitudeAt (out.getReadPointer (0), from, to, h * nominal, sampleRate)
+                    > test::amplitudeAt (out.getReadPointer (0), from, to, harmonic * nominal, sampleRate))
+                    harmonic = h;
+            const auto track = test::pitchTrackCents (out.getReadPointer (0), from, to, nominal, sampleRate, harmonic);
+            const auto vibrato = test::measureVibrato (track, std::lround (sampleRate / nominal) / sampleRate);
+            std::printf ("%-40s %.2f Hz, +-%.1f cents\n", name.toRawUTF8(), vibrato.rateHz, vibrato.extentCents);
+            EXPECT_GE (vibrato.rateHz, 4.5) << name;
+            EXPECT_LE (vibrato.rateHz, 7.0) << name;
+            EXPECT_GE (vibrato.extentCents, 15.0) << name;
+        }
+    EXPECT_GE (vibratos, 12);
 }
 } // namespace dolm

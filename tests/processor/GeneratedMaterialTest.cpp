@@ -1,6 +1,8 @@
 // The singer material the build generates, sung through the processor: every voice type loads,
-// and notes across its range sound at a sane level and on pitch.
+// notes across its range sound on pitch, and held notes wander as far as "Voice Fluctuation" lets
+// them.
 
+#include "processor/PitchTrack.h"
 #include "processor/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +46,35 @@ double fundamental (const float* x, int from, int to, double expected, double ra
     return rate / (best + (std::isfinite (offset) ? offset : 0.0));
 }
 
-TEST (GeneratedMaterial, EveryVoiceTypeSingsOnPitchAcrossItsRange)
+bool materialIsBuilt()
 {
     const auto content = test::builtContentFolder();
-    if (content == juce::File() || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+    return content != juce::File() && content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory();
+}
+
+/** A processor singing the built material of one voice type with the neutral settings. */
+std::unique_ptr<BramorAudioProcessor> neutralSinger (int voiceType, double rate)
+{
+    auto processor = std::make_unique<BramorAudioProcessor>();
+    processor->setVoiceType (voiceType);
+    test::setNeutralSound (*processor);
+    processor->prepareToPlay (rate, 512);
+    return processor;
+}
+
+/** A note held for `samples`, rendered from its note-on (released at the end). */
+juce::AudioBuffer<float> holdNote (BramorAudioProcessor& processor, int note, int samples)
+{
+    return test::render (processor, { { 0, juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) },
+                                      { samples, juce::MidiMessage::noteOff (1, note) } }, samples + 12000);
+}
+
+TEST (GeneratedMaterial, EveryVoiceTypeSingsOnPitchAcrossItsRange)
+{
+    if (! materialIsBuilt())
         GTEST_SKIP() << "the build has not generated the singer material";
 
-    BuiltContentFolders folders (content);
+    BuiltContentFolders folders (test::builtContentFolder());
     constexpr double rate = 48000.0;
 
     struct Case { int voiceType; std::vector<int> notes; };
@@ -77,5 +101,35 @@ TEST (GeneratedMaterial, EveryVoiceTypeSingsOnPitchAcrossItsRange)
         }
     }
 }
+
+TEST (GeneratedMaterial, HeldNotesWanderOnlyAsFarAsVoiceFluctuationLetsThem)
+{
+    // One sub-voice holding "a", moved slowly among neighbouring wavelets by the vowel LFO as the
+    // factory presets do: the pitch of each period over 3 s.
+    if (! materialIsBuilt())
+        GTEST_SKIP() << "the build has not generated the singer material";
+
+    BuiltContentFolders folders (test::builtContentFolder());
+    constexpr double rate = 48000.0;
+    constexpr int note = 57; // A3
+    struct Case { int voiceType; float fluctuation; double atLeastCents, belowCents; };
+    for (const auto& c : { Case { 0, 1.0f, 3.0, 1.0e9 }, Case { 2, 1.0f, 3.0, 1.0e9 }, Case { 1, 1.0f, 3.0, 1.0e9 },
+                           Case { 0, 0.0f, 0.0, 0.5 }, Case { 1, 0.0f, 0.0, 0.5 } })
+    {
+        auto processor = neutralSinger (c.voiceType, rate);
+        test::setPlain (*processor, Param::vowelLfoRange, 0.03f);
+        test::setPlain (*processor, Param::vowelLfoRate, 0.3f);
+        test::setPlain (*processor, Param::voiceFluctuation, c.fluctuation);
+
+        const int start = (int) (0.3 * rate), length = (int) (3.0 * rate);
+        const auto out = holdNote (*processor, note, start + length);
+        const auto track = test::pitchTrackCents (out.getReadPointer (0), start, start + length, test::noteFrequency (note), rate, 1);
+        const double deviation = test::standardDeviation (track);
+        std::printf ("type %d, fluctuation %.0f: pitch SD %.2f cents\n", c.voiceType, c.fluctuation, deviation);
+        EXPECT_GE (deviation, c.atLeastCents) << "type " << c.voiceType << ", fluctuation " << c.fluctuation;
+        EXPECT_LT (deviation, c.belowCents) << "type " << c.voiceType << ", fluctuation " << c.fluctuation;
+    }
+}
+
 } // namespace
 } // namespace dolm

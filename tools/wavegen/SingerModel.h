@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace dolm::wavegen
 {
@@ -65,6 +66,41 @@ inline double higherFormantBandwidth (double frequency) { return 250.0 * std::po
 /** RMS level of a whole file before the loader's per-position gain (linear, full scale 1). */
 inline double layerRms (int layer) { return layer >= 3 ? 0.12 : (layer == 2 ? 0.07 : 0.04); }
 
+/** The movement a sustained sung glide carries from wavelet to wavelet (see `Movement.h`). Each
+    quantity is a sum of independent parts, each a first-order random walk along the wavelets:
+    `correlation` is how much of a part carries over to the next wavelet (0: a fresh value every
+    wavelet), `deviation` its standard deviation. */
+struct MovementPart
+{
+    double correlation, deviation;
+};
+
+/** Pitch, in cents: a slow drift over many wavelets and the cycle's own jitter (0.5 %)... */
+constexpr std::array<MovementPart, 2> pitchMovementCents { { { 0.85, 15.0 }, { 0.0, 9.0 } } };
+
+/** ... and the singer's slight tremor: a sway back and forth about every `periodWavelets`
+    wavelets, its phase wandering by `phaseJitter` radians (standard deviation) per wavelet. */
+struct Sway
+{
+    double deviation, periodWavelets, phaseJitter;
+};
+constexpr Sway pitchSwayCents { 30.0, 6.0, 0.25 };
+
+/* "Voice Fluctuation" at 1 lets about a fifth of the pitch movement through: a vowel moving
+   among a few neighbouring wavelets wanders by a few cents wherever it lies on the path, since
+   the sway swings within any few wavelets; at 0 nothing gets through. */
+
+/** Level (shimmer), in dB: a slow swell and a quicker flicker. */
+constexpr std::array<MovementPart, 2> levelMovementDb { { { 0.85, 0.5 }, { 0.3, 0.6 } } };
+
+/** Breath level against its layer's value, in dB. */
+constexpr std::array<MovementPart, 1> breathMovementDb { { { 0.5, 1.5 } } };
+
+/** Formant frequencies scatter independently per formant and wavelet by this fraction (standard
+    deviation), held within `formantScatterLimit`. */
+constexpr double formantScatter = 0.01;
+constexpr double formantScatterLimit = 0.025;
+
 /** Wavelets per file: the vowel path walked in 64 equal steps, 16 per segment. */
 constexpr int waveletsPerFile = 65;
 
@@ -86,6 +122,9 @@ struct Formants
 namespace tables
 {
     // Sung-vowel formants (frequency, bandwidth, level) of the classical voice parts, in path order.
+    // The female front vowels follow measurements of sung soprano and alto vowels rather than the
+    // classical table, whose "e" and "i" lie so close in F2 (100 Hz) that both are heard as "eh":
+    // "i" has its F2 well above 2 kHz, 400-450 Hz above "e".
     struct Vowel { std::array<double, 5> f, b, a; };
     using VoicePart = std::array<Vowel, vowelCount>;
 
@@ -93,15 +132,15 @@ namespace tables
         { { 325, 700, 2700, 3800, 4950 }, { 50, 60, 170, 180, 200 }, { 0, -16, -35, -40, -60 } },   // u
         { { 450, 800, 2830, 3800, 4950 }, { 70, 80, 100, 130, 135 }, { 0, -11, -22, -22, -50 } },   // o
         { { 800, 1150, 2900, 3900, 4950 }, { 80, 90, 120, 130, 140 }, { 0, -6, -32, -20, -50 } },   // a
-        { { 350, 2000, 2800, 3600, 4950 }, { 60, 100, 120, 150, 200 }, { 0, -20, -15, -40, -56 } }, // e
-        { { 270, 2140, 2950, 3900, 4950 }, { 60, 90, 100, 120, 120 }, { 0, -12, -26, -26, -44 } },  // i
+        { { 420, 2050, 2850, 3650, 4950 }, { 60, 100, 120, 150, 200 }, { 0, -18, -17, -36, -56 } }, // e
+        { { 290, 2500, 3150, 3900, 4950 }, { 60, 90, 100, 120, 120 }, { 0, -12, -22, -26, -44 } },  // i
     }};
     inline const VoicePart alto {{
         { { 325, 700, 2530, 3500, 4950 }, { 50, 60, 170, 180, 200 }, { 0, -12, -30, -40, -64 } },
         { { 450, 800, 2830, 3500, 4950 }, { 70, 80, 100, 130, 135 }, { 0, -9, -16, -28, -55 } },
         { { 800, 1150, 2800, 3500, 4950 }, { 80, 90, 120, 130, 140 }, { 0, -4, -20, -36, -60 } },
-        { { 400, 1600, 2700, 3300, 4950 }, { 60, 80, 120, 150, 200 }, { 0, -24, -30, -35, -60 } },
-        { { 350, 1700, 2700, 3700, 4950 }, { 50, 100, 120, 150, 200 }, { 0, -20, -30, -36, -60 } },
+        { { 440, 1850, 2700, 3350, 4950 }, { 60, 80, 120, 150, 200 }, { 0, -20, -26, -35, -60 } },
+        { { 320, 2250, 2950, 3650, 4950 }, { 50, 90, 120, 150, 200 }, { 0, -16, -24, -32, -60 } },
     }};
     inline const VoicePart bass {{
         { { 350, 600, 2400, 2675, 2950 }, { 40, 80, 100, 120, 120 }, { 0, -20, -32, -28, -36 } },
@@ -184,18 +223,59 @@ inline Formants vowelFormants (Singer singer, double vowelPosition, double f0)
     return out;
 }
 
-/** The loader's per-position gains, highest pitch first (Mixed, Male, Female). The generator
-    records each file at 1 / (largest gain it receives) of the target level, so that no
-    position saturates when the loader applies its gain. */
-inline double largestLoaderGain (Singer singer, int step)
+/** The loader's per-position gains a file receives: one per voice type that lists it (Mixed,
+    Male, Female; highest pitch first in each list). */
+inline std::vector<double> loaderGains (Singer singer, int step)
 {
     static constexpr std::array<double, 20> mixed { 0.6, 0.7, 0.8, 0.9, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                                                     1.0, 1.0, 1.0, 1.0, 1.2, 1.5, 2.0, 2.2, 2.5, 2.7 };
     static constexpr std::array<double, 13> male { 0.6, 0.7, 0.8, 0.85, 0.9, 0.95, 1.0, 1.2, 1.5, 2.0, 2.2, 2.5, 2.7 };
     static constexpr std::array<double, 12> female { 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.3, 1.6, 1.9, 2.2, 2.5 };
 
+    std::vector<double> gains;
     if (singer == Singer::female)
-        return std::max (female[(size_t) (12 - step)], step >= 4 ? mixed[(size_t) (12 - step)] : 0.0);
-    return std::max (male[(size_t) (13 - step)], step <= 11 ? mixed[(size_t) (20 - step)] : 0.0);
+    {
+        gains.push_back (female[(size_t) (12 - step)]);
+        if (step >= 4)
+            gains.push_back (mixed[(size_t) (12 - step)]);
+    }
+    else
+    {
+        gains.push_back (male[(size_t) (13 - step)]);
+        if (step <= 11)
+            gains.push_back (mixed[(size_t) (20 - step)]);
+    }
+    return gains;
+}
+
+/** The largest loader gain a file receives: its peaks stay below full scale / this gain, so that
+    no position saturates when the loader applies its gain. */
+inline double largestLoaderGain (Singer singer, int step)
+{
+    const auto gains = loaderGains (singer, step);
+    return *std::max_element (gains.begin(), gains.end());
+}
+
+/** The gain a file is levelled for: the geometric mean of the loader gains it receives. A file
+    shared by two voice types then sounds as far above the target level in one as below it in the
+    other (at most 2 dB), and each type's keyboard stays even. */
+inline double levellingGain (Singer singer, int step)
+{
+    double logSum = 0.0;
+    const auto gains = loaderGains (singer, step);
+    for (double g : gains)
+        logSum += std::log (g);
+    return std::exp (logSum / (double) gains.size());
+}
+
+/** Natural loudness of the vowels against "a" (dB), interpolated linearly along the path. Every
+    wavelet is levelled to it, so a vowel sounds equally loud at every pitch; without this, the
+    vowels whose formants a harmonic happens to hit stand out by several dB from note to note. */
+inline double vowelLevelDb (double vowelPosition)
+{
+    static constexpr std::array<double, vowelCount> anchorsDb { -4.0, -1.5, 0.0, -1.0, -2.5 }; // u o a e i
+    const double v = std::clamp (vowelPosition, 0.0, 1.0) * (vowelCount - 1);
+    const int k = std::min ((int) v, vowelCount - 2);
+    return anchorsDb[(size_t) k] + (v - k) * (anchorsDb[(size_t) k + 1] - anchorsDb[(size_t) k]);
 }
 } // namespace dolm::wavegen

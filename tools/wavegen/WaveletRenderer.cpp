@@ -1,6 +1,7 @@
 #include "WaveletRenderer.h"
 
 #include "GlottalPulse.h"
+#include "Movement.h"
 #include "VocalTract.h"
 
 #include <algorithm>
@@ -13,31 +14,6 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 using Complex = std::complex<double>;
-
-/** Small deterministic generator (splitmix64) with Gaussian draws, the same on every machine. */
-class Random
-{
-public:
-    explicit Random (uint64_t seed) : state (seed) {}
-
-    double uniform() // (0, 1)
-    {
-        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        z ^= z >> 31;
-        return ((double) (z >> 11) + 0.5) / 9007199254740992.0;
-    }
-
-    double gaussian()
-    {
-        const double r = std::sqrt (-2.0 * std::log (uniform()));
-        return r * std::cos (2.0 * pi * uniform());
-    }
-
-private:
-    uint64_t state;
-};
 
 /** cos and sin of 2 pi k / n for k = 0..n-1, so a Fourier sum needs no trigonometry. */
 struct Twiddles
@@ -87,6 +63,19 @@ std::vector<Complex> sourceHarmonics (const GlottalPulse& pulse, int m, int harm
         out[(size_t) h] = coefficient (sampled, h, twiddles);
     return out;
 }
+/** The vowel's formants moved by a wavelet's scatter, still above the pitch, in order and apart. */
+Formants scatteredFormants (Formants formants, const std::array<double, 5>& scale, double f0)
+{
+    for (size_t k = 0; k < 5; ++k)
+    {
+        formants.frequency[k] *= scale[k];
+        if (k < 2)
+            formants.frequency[k] = std::max (formants.frequency[k], (double) (k + 1) * f0 + 50.0);
+        if (k > 0)
+            formants.frequency[k] = std::max (formants.frequency[k], formants.frequency[k - 1] + 100.0);
+    }
+    return formants;
+}
 } // namespace
 
 std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
@@ -127,26 +116,22 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
                               * std::pow (10.0, aspirationDb (layer) / 20.0) / std::sqrt (envelopePower);
 
     Random random (0x5eed0000ull + (uint64_t) singer * 1000003ull + (uint64_t) layer * 7919ull + (uint64_t) step * 104729ull);
+    const auto movement = recordedMovement (random, waveletsPerFile);
     const Twiddles twiddles (m);
-
     std::vector<std::vector<double>> periods;
     std::vector<double> frequencies;
     std::vector<double> noise ((size_t) m);
     for (int i = 0; i < waveletsPerFile; ++i)
     {
-        // Natural cycle-to-cycle variation: about 0.3 % in period and 0.2 dB in level.
-        const double jitter = std::clamp (random.gaussian(), -3.0, 3.0);
-        const double shimmer = std::clamp (random.gaussian(), -3.0, 3.0);
-        const double f = f0 / (1.0 + 0.003 * jitter);
-        const double level = std::pow (10.0, 0.2 * shimmer / 20.0);
-
+        const auto& move = movement[(size_t) i];
+        const double f = f0 * std::pow (2.0, move.cents / 1200.0);
+        const double breath = noiseScale * std::pow (10.0, move.breathDb / 20.0);
         for (int j = 0; j < m; ++j)
-            noise[(size_t) j] = random.gaussian() * envelope[(size_t) j] * noiseScale;
-
-        const VocalTract tract (singer, vowelFormants (singer, vowelPositionOfWavelet (i), f0), loudSourceDb, f0);
+            noise[(size_t) j] = random.gaussian() * envelope[(size_t) j] * breath;
+        const VocalTract tract (singer, scatteredFormants (vowelFormants (singer, vowelPositionOfWavelet (i), f0), move.formantScale, f0), loudSourceDb, f);
         std::vector<Complex> spectrum ((size_t) harmonics + 1);
         for (int h = 1; h <= harmonics; ++h)
-            spectrum[(size_t) h] = (voiced[(size_t) h] + coefficient (noise, h, twiddles) * breathShape (h * f)) * tract (h * f) * level;
+            spectrum[(size_t) h] = (voiced[(size_t) h] + coefficient (noise, h, twiddles) * breathShape (h * f)) * tract (h * f);
 
         // The exact periodic response: one period of the sum of the harmonics.
         std::vector<double> period ((size_t) m);
@@ -157,12 +142,20 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
                 y += 2.0 * (spectrum[(size_t) h] * twiddles ((long long) h * j)).real();
             period[(size_t) j] = y;
         }
+        // Each wavelet at its vowel's natural level, moved by the shimmer.
+        double power = 0.0;
+        for (double y : period)
+            power += y * y;
+        const double level = std::pow (10.0, (vowelLevelDb (vowelPositionOfWavelet (i)) + move.levelDb) / 20.0)
+                             / std::sqrt (std::max (power / m, 1.0e-300));
+        for (double& y : period)
+            y *= level;
         periods.push_back (std::move (period));
         frequencies.push_back (f);
     }
 
-    // One level for the whole file (vowels keep their natural loudness differences), recorded
-    // at 1 / (largest loader gain) so the loader's gain never saturates.
+    // One level for the whole file, for the gain the loader applies (the levelling gain); the
+    // peaks still leave room for the largest gain, so no position saturates.
     double power = 0.0, peak = 0.0;
     for (const auto& p : periods)
         for (double y : p)
@@ -171,9 +164,8 @@ std::vector<GeneratedWavelet> renderFile (Singer singer, int layer, int step)
             peak = std::max (peak, std::abs (y));
         }
     const double rms = std::sqrt (power / ((double) m * waveletsPerFile));
-    const double gain = largestLoaderGain (singer, step);
-    const double scale = std::min (layerRms (layer) / (gain * rms), 0.9 / (gain * peak));
-
+    const double scale = std::min (layerRms (layer) / (levellingGain (singer, step) * rms),
+                                   0.9 / (largestLoaderGain (singer, step) * peak));
     std::vector<GeneratedWavelet> result;
     for (size_t i = 0; i < periods.size(); ++i)
     {
