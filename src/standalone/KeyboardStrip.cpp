@@ -218,22 +218,25 @@ void KeyboardStrip::paint (juce::Graphics& g)
         g.fillRoundedRectangle (left + 1.0f, rangeMarkTop, right - left - 1.0f, rangeMarkHeight, 1.5f);
     }
 
-    // The panel: what the computer keys play, and how to change it.
-    auto area = juce::Rectangle<int> (10, 8, panelWidth - 14, getHeight() - 14);
-    const auto row = [&area] { return area.removeFromTop (16).toFloat(); };
-    const auto pair = [&g] (juce::Rectangle<float> r, const juce::String& name, const juce::String& value, juce::Colour valueColour)
+    // The panel: what the computer keys play, and the keys that change it.
+    auto area = juce::Rectangle<int> (10, 10, panelWidth - 14, getHeight() - 16);
+    const auto row = [&g, &area] (const char* name, const char* keys, const juce::String& value, juce::Colour valueColour)
     {
+        auto r = area.removeFromTop (20).toFloat();
         g.setColour (displayCaption);
         g.setFont (EditorFonts::get (0, 10.0f));
-        g.drawText (name, r, juce::Justification::centredLeft, false);
+        g.drawText (name, r.removeFromLeft (50.0f), juce::Justification::centredLeft, false);
+        g.setColour (knobCapLight.brighter (0.6f));
+        g.setFont (EditorFonts::get (2, 9.0f));
+        g.drawText (keys, r.removeFromLeft (26.0f), juce::Justification::centredLeft, false);
         g.setColour (valueColour);
         g.setFont (EditorFonts::get (2, 11.0f));
         g.drawText (value, r, juce::Justification::centredRight, false);
     };
-    pair (row(), "OCTAVE", juce::MidiMessage::getMidiNoteName (first, true, true, 4), displayText);
-    pair (row(), "VELOCITY", juce::String (computerKeys.getVelocity()), displayText);
-    pair (row(), "Z X  C V", juce::String(), displayText);
-    pair (row(), "SPACE", "PEDAL", computerKeys.isSustainDown() ? accent : displayCaption);
+    row ("OCTAVE", "Z X", juce::MidiMessage::getMidiNoteName (first, true, true, 4), displayText);
+    row ("VELOCITY", "C V", juce::String (computerKeys.getVelocity()), displayText);
+    const bool pedal = computerKeys.isSustainDown();
+    row ("PEDAL", "SPACE", pedal ? "ON" : "OFF", pedal ? accent : displayCaption);
 }
 
 //==============================================================================

@@ -29,7 +29,7 @@ appPid=$!
 window=$(xdotool search --sync --onlyvisible --name '^Dolm$' | head -1)
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
-ox=$((X + 1)) oy=$((Y + HEIGHT - 335 - 1)) # the editor sits below the title bar
+ox=$((X + 1)) oy=$((Y + HEIGHT - 335 - 80 - 1)) # the editor sits below the title bar, the keyboard strip below it
 
 click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.6; }
 shot() { import -window root "$out/$1.png"; }

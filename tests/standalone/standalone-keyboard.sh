@@ -34,7 +34,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Starts the application with a zoom and the strip shown or hidden; sets window, X, Y, WIDTH, HEIGHT.
 start() {
-    local zoom=$1 shown=$2
+    local zoom=$1 shown=$2 # shown: 1 or 0
     rm -rf "$scratch/home" "$scratch/user"
     mkdir -p "$scratch/home/.config" "$scratch/user/Morvellan/Dolm"
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="Zoom" val="%s"/>\n</PROPERTIES>\n' "$zoom" \
@@ -74,11 +74,11 @@ colour_at() {
 }
 
 for zoom in 100 150; do
-    start "$zoom" false
+    start "$zoom" 0
     hidden_height=$HEIGHT
     quit
 
-    start "$zoom" true
+    start "$zoom" 1
     expected=$(( (strip_height * zoom + 50) / 100 ))
     echo "zoom $zoom %: window ${WIDTH} x ${HEIGHT}, without the strip ${hidden_height}"
     [ $((HEIGHT - hidden_height)) -eq "$expected" ] || fail "zoom $zoom: the strip adds $((HEIGHT - hidden_height)) px, not $expected"
