@@ -2,7 +2,7 @@
 # The Standalone's keyboard strip on a virtual display, at 100 % and 150 %: the window must be
 # taller with the strip than without it by the strip's zoomed height, a mouse press on a key and a
 # computer key must light their keys (the key's pixels turn amber), and the application must quit
-# cleanly. Screenshots of the window with both keys held go to the output folder as
+# cleanly. Screenshots of the window with both keys and the pedal held go to the output folder as
 # standalone-keyboard-<zoom>.png.
 #
 # Usage: standalone-keyboard.sh <Standalone executable> <content base folder> <output folder>
@@ -89,10 +89,10 @@ for zoom in 100 150; do
 
     xdotool mousemove "$cx" "$cy" mousedown 1; sleep 0.5
     lit_c=$(colour_at "$cx" "$cy")
-    xdotool keydown d; sleep 0.5
+    xdotool keydown d keydown space; sleep 0.5 # the space bar holds the pedal (the panel shows it)
     lit_e=$(colour_at "$ex" "$ey")
     import -window "$window" "$out/standalone-keyboard-$zoom.png"
-    xdotool keyup d mouseup 1; sleep 0.5
+    xdotool keyup space keyup d mouseup 1; sleep 0.5
     after_c=$(colour_at "$cx" "$cy") after_e=$(colour_at "$ex" "$ey")
     echo "  D3 under the mouse: $before_c -> $lit_c -> $after_c"
     echo "  E4 under the D key: $before_e -> $lit_e -> $after_e"
