@@ -7,7 +7,7 @@ packages=(
     juce-modules-source
     libfftw3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick  # the Standalone on a virtual display, driven and photographed
+    xvfb
     lilv-utils liblilv-dev lv2-dev      # the LV2 bundle is tested through lilv and its tools
     clang-14 libclang-rt-14-dev         # the fuzz targets (libFuzzer, sanitizer runtimes)
     go-md2man                           # the manual pages, from Markdown

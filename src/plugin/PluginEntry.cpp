@@ -1,29 +1,16 @@
 // The plug-in wrappers (VST3, LV2, Standalone) ask for the processor here. The plug-in is where
 // the processor meets its editor: the processor library knows nothing of the editor, so the
 // processor created for a host is a thin subclass whose createEditor opens the real window.
-#include "StandaloneWindowIcon.h"
 #include "editor/BramorAudioProcessorEditor.h"
 #include "processor/BramorAudioProcessor.h"
 
 namespace
 {
-/** In the Standalone the editor's window is the application's own, so it carries the icon. */
-class StandaloneEditor final : public dolm::BramorAudioProcessorEditor
-{
-public:
-    using BramorAudioProcessorEditor::BramorAudioProcessorEditor;
-
-private:
-    dolm::StandaloneWindowIcon windowIcon { *this };
-};
-
 class DolmPluginProcessor final : public dolm::BramorAudioProcessor
 {
 public:
     juce::AudioProcessorEditor* createEditor() override
     {
-        if (wrapperType == wrapperType_Standalone)
-            return new StandaloneEditor (*this);
         return new dolm::BramorAudioProcessorEditor (*this);
     }
 };

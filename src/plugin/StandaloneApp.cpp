@@ -1,7 +1,9 @@
 // The Standalone application: the framework's plug-in holder (audio and MIDI devices, the
 // processor, its saved state) in a window of our own, which shows the editor with the keyboard
-// strip below it and carries the application's icon. The framework's own window stays unused
-// (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP); its Options menu and window placement are kept.
+// strip below it and carries the application's icon (StandaloneWindowIcon). The framework's own
+// window stays unused (JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP); its Options menu and window
+// placement are kept.
+#include "StandaloneWindowIcon.h"
 #include "standalone/StandaloneContent.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -11,13 +13,6 @@ namespace dolm
 {
 namespace
 {
-/** The application's icon, for the title bar and the task bar; an invalid image keeps the
-    system's default. */
-juce::Image applicationIcon()
-{
-    return {};
-}
-
 class StandaloneWindow final : public juce::DocumentWindow,
                                private juce::Button::Listener
 {
@@ -47,8 +42,7 @@ public:
         createContent();
         placeOnScreen();
 
-        if (auto icon = applicationIcon(); icon.isValid())
-            setIcon (icon);
+        StandaloneWindowIcon::show (*this, icon);
     }
 
     ~StandaloneWindow() override
@@ -68,6 +62,12 @@ public:
     }
 
     void focusGained (FocusChangeType) override { focusContent(); }
+
+    void parentHierarchyChanged() override // also when the window gets a new native window
+    {
+        DocumentWindow::parentHierarchyChanged();
+        StandaloneWindowIcon::show (*this, icon);
+    }
 
     void closeButtonPressed() override
     {
@@ -171,6 +171,7 @@ private:
     }
 
     juce::PropertySet& settings;
+    const juce::Image icon = StandaloneWindowIcon::image();
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     juce::TextButton optionsButton { "Options" };
     StandaloneContent* content = nullptr; // owned by the window

@@ -2,26 +2,20 @@
 
 #include "resources/Resources.h"
 
-namespace dolm
+namespace dolm::StandaloneWindowIcon
 {
-StandaloneWindowIcon::StandaloneWindowIcon (juce::Component& editorToWatch)
-    : juce::ComponentMovementWatcher (&editorToWatch), editor (editorToWatch), icon (image())
-{
-}
-
-juce::Image StandaloneWindowIcon::image()
+juce::Image image()
 {
     const auto resource = lookupResource (ResourceNames::appIcon);
     return resource.isValid() ? juce::ImageFileFormat::loadFrom (resource.data, resource.size) : juce::Image();
 }
 
-void StandaloneWindowIcon::componentPeerChanged()
+void show (juce::DocumentWindow& window, const juce::Image& icon)
 {
     if (! icon.isValid())
         return;
-    if (auto* window = editor.findParentComponentOfClass<juce::DocumentWindow>())
-        window->setIcon (icon);
-    if (auto* peer = editor.getPeer())
+    window.setIcon (icon);
+    if (auto* peer = window.getPeer())
         peer->setIcon (icon);
 }
-} // namespace dolm
+} // namespace dolm::StandaloneWindowIcon
