@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Standalone's keyboard strip on a virtual display, at 100 % and 150 %: the window must be
 # taller with the strip than without it by the strip's zoomed height, a mouse press on a key and a
-# computer key must light their keys (the key's pixels turn amber), and the application must quit
+# computer key must light their keys (the key's pixels turn amber), keys must still play after a
+# click on a knob but not while a preset name is typed in Save as…, and the application must quit
 # cleanly. Screenshots of the window with both keys and the pedal held go to the output folder as
 # standalone-keyboard-<zoom>.png.
 #
@@ -99,6 +100,24 @@ for zoom in 100 150; do
     [ "$lit_c" = "$accent" ] && [ "$before_c" != "$accent" ] || fail "zoom $zoom: the clicked key did not light"
     [ "$lit_e" = "$accent" ] && [ "$before_e" != "$accent" ] || fail "zoom $zoom: the computer key did not light its key"
     [ "$after_e" != "$accent" ] || fail "zoom $zoom: the released computer key stays lit"
+
+    if [ "$zoom" = 100 ]; then
+        # Keys still play after a click on a knob; typed into Save as… they only write the name.
+        ox=$((X + 1)) oy=$((Y + HEIGHT - 1 - strip_height - 335))
+        xdotool mousemove $((ox + 40)) $((oy + 135)) click 1; sleep 0.5 # the Fluctuation knob
+        xdotool keydown d; sleep 0.4
+        after_knob=$(colour_at "$ex" "$ey")
+        xdotool keyup d; sleep 0.3
+        xdotool mousemove $((ox + 884)) $((oy + 16)) click 1; sleep 0.6 # the preset name opens the browser
+        xdotool mousemove $((ox + 775)) $((oy + 42)) click 1; sleep 0.6 # Save as…
+        xdotool keydown d; sleep 0.4
+        in_name=$(colour_at "$ex" "$ey")
+        xdotool keyup d; sleep 0.3
+        echo "  E4 under the D key after a knob click: $after_knob, while typing a preset name: $in_name"
+        [ "$after_knob" = "$accent" ] || fail "a click on a knob took the computer keys away"
+        [ "$in_name" != "$accent" ] || fail "typing a preset name played a note"
+        xdotool key Escape; sleep 0.3
+    fi
     quit
 done
 
