@@ -14,5 +14,5 @@ export DOLM_USER_DATA_BASE="$work/user"
 "$build/tools/demosong/dolm-demosong" --chord-passage "$work/chords.mid"
 for block in 512 64; do
     printf 'block %-4s ' "$block"
-    "$build/src/render/dolm-render" --block "$block" --set "Num Voices=2" "$work/chords.mid" "$work/chords.wav" | grep -o '[0-9.]*x real time'
+    "$build/src/render/dolm-render" --block "$block" --tail 3 --set "Num Voices=2" "$work/chords.mid" "$work/chords.wav" | grep -o '[0-9.]*x real time'
 done

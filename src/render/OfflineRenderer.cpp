@@ -158,6 +158,49 @@ private:
     bool reported = false;
 };
 
+/** Where an automatic tail ends: at the end of the first stretch of silenceSeconds after the
+    last event in which no sample of either channel reaches silenceLevelDb. A fixed tail keeps
+    every sample. */
+class TailWatch
+{
+public:
+    TailWatch (const RenderOptions& options, double rate, juce::int64 lastEventSample)
+        : automatic (! options.tailSeconds.has_value()),
+          threshold (juce::Decibels::decibelsToGain ((float) RenderOptions::silenceLevelDb)),
+          quietNeeded ((juce::int64) std::ceil (RenderOptions::silenceSeconds * rate)),
+          from (lastEventSample)
+    {
+    }
+
+    /** How many samples of this block (which starts at `position`) belong to the file. */
+    int samplesToKeep (const juce::AudioBuffer<float>& block, juce::int64 position)
+    {
+        if (! automatic)
+            return block.getNumSamples();
+        for (int i = (int) juce::jlimit ((juce::int64) 0, (juce::int64) block.getNumSamples(), from - position);
+             i < block.getNumSamples(); ++i)
+        {
+            const bool loud = std::abs (block.getSample (0, i)) >= threshold || std::abs (block.getSample (1, i)) >= threshold;
+            quiet = loud ? 0 : quiet + 1;
+            if (quiet >= quietNeeded)
+            {
+                over = true;
+                return i + 1;
+            }
+        }
+        return block.getNumSamples();
+    }
+
+    bool isOver() const noexcept { return over; }
+
+private:
+    const bool automatic;
+    const float threshold;
+    const juce::int64 quietNeeded, from;
+    juce::int64 quiet = 0;
+    bool over = false;
+};
+
 std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& temp, const RenderOptions& options)
 {
     auto stream = std::make_unique<juce::FileOutputStream> (temp);
@@ -173,6 +216,17 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter (const juce::File& temp, c
     return writer;
 }
 } // namespace
+
+juce::String OfflineRenderer::clippingWarning (const RenderOptions& options, const Result& result)
+{
+    if (result.samplesOverFullScale == 0)
+        return {};
+    const auto format = options.format == RenderOptions::SampleFormat::int24 ? "int24" : "integer";
+    const auto peakDb = juce::Decibels::gainToDecibels (result.peak);
+    return "warning: " + juce::String (result.samplesOverFullScale) + " samples over full scale (peak "
+         + (peakDb > 0.0f ? "+" : "") + juce::String (peakDb, 1) + " dBFS) were clipped in the "
+         + format + " file; render with --format float32 or lower \"Output Gain\"";
+}
 
 OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, const Progress& progress)
 {
@@ -219,8 +273,10 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
 
     const double rate = options.sampleRate;
     const int blockSize = options.blockSize;
-    const double endTime = (events.getNumEvents() > 0 ? events.getEndTime() : 0.0) + options.tailSeconds;
-    const auto totalSamples = (juce::int64) std::ceil (endTime * rate);
+    const double eventsEnd = events.getNumEvents() > 0 ? events.getEndTime() : 0.0;
+    const auto lastEventSample = (juce::int64) std::llround (eventsEnd * rate);
+    const auto totalSamples = (juce::int64) std::ceil ((eventsEnd + options.tailSeconds.value_or (RenderOptions::maxTailSeconds)) * rate);
+    TailWatch tail (options, rate, lastEventSample);
 
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
@@ -230,10 +286,12 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
     int nextEvent = 0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     bool writeFailed = false;
+    juce::int64 written = 0;
+    const bool integerFile = options.format != RenderOptions::SampleFormat::float32;
 
-    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
+    for (juce::int64 position = 0; position < totalSamples && ! tail.isOver(); position += blockSize)
     {
-        const int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - position);
+        int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - position);
         midi.clear();
         while (nextEvent < events.getNumEvents())
         {
@@ -248,14 +306,26 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
 
         buffer.setSize (2, n, false, false, true);
         processor.processBlock (buffer, midi);
+        n = tail.samplesToKeep (buffer, position);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                const float magnitude = std::abs (buffer.getSample (c, i));
+                result.peak = juce::jmax (result.peak, magnitude);
+                result.samplesOverFullScale += integerFile && magnitude > 1.0f ? 1 : 0;
+            }
+
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
         {
             writeFailed = true;
             break;
         }
+        written += n;
 
-        if (progress && totalSamples > (juce::int64) rate) // only renders longer than a second
-            progress ((double) (position + n) / (double) totalSamples);
+        const auto expected = options.tailSeconds ? totalSamples : lastEventSample;
+        if (progress && expected > (juce::int64) rate) // only renders longer than a second
+            progress (juce::jmin (1.0, (double) (position + n) / (double) expected));
     }
 
     processor.releaseResources();
@@ -271,7 +341,7 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
 
     const double elapsed = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     result.ok = true;
-    result.secondsRendered = (double) totalSamples / rate;
+    result.secondsRendered = (double) written / rate;
     result.realTimeFactor = elapsed > 0.0 ? result.secondsRendered / elapsed : 0.0;
     return result;
 }

@@ -20,7 +20,12 @@ public:
         juce::String error;       // one line naming the problem when !ok
         double secondsRendered = 0.0;
         double realTimeFactor = 0.0;
+        float peak = 0.0f;                 // the largest absolute sample rendered
+        juce::int64 samplesOverFullScale = 0; // clipped in an integer file (both channels)
     };
+
+    /** The one-line warning for a render whose integer file clipped, or empty. */
+    static juce::String clippingWarning (const RenderOptions&, const Result&);
 
     /** Called now and then with the fraction done (0..1). */
     using Progress = std::function<void (double)>;

@@ -19,8 +19,11 @@ juce::String RenderOptions::usage()
     return "usage: dolm-render [options] <input.mid> <output.wav>\n"
            "  --rate <Hz>            sample rate (default 48000)\n"
            "  --block <samples>      block size (default 512)\n"
-           "  --tail <seconds>       release tail after the last event (default 3)\n"
-           "  --format int24|float32 WAV sample format (default int24)\n"
+           "  --tail auto|<seconds>  how long to render after the last event: auto (default) until\n"
+           "                         the output stays below -90 dBFS for 100 ms, at most 30 s;\n"
+           "                         or a fixed number of seconds\n"
+           "  --format int24|float32 WAV sample format (default int24); int24 clips above full\n"
+           "                         scale and says so, float32 keeps every level\n"
            "  --set \"<Name>=<value>\" set a parameter by its name to a plain value (repeatable)\n"
            "  --state <file>         apply a saved state blob before rendering\n"
            "  --preset <preset>      apply a preset: a .dolmpreset file or \"Category/Name\" from\n"
@@ -87,12 +90,15 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
         else if (a == "--tail")
         {
             if (! next (v)) return {};
-            if (! parseNumber (v, number) || number < 0.0 || number > 600.0)
+            if (v == "auto")
+                o.tailSeconds.reset();
+            else if (! parseNumber (v, number) || number < 0.0 || number > 600.0)
             {
-                error = "tail must be between 0 and 600 seconds, got '" + v + "'";
+                error = "tail must be auto or between 0 and 600 seconds, got '" + v + "'";
                 return {};
             }
-            o.tailSeconds = number;
+            else
+                o.tailSeconds = number;
         }
         else if (a == "--format")
         {

@@ -17,7 +17,13 @@ struct RenderOptions
     juce::File outputFile;
     double sampleRate = 48000.0;
     int blockSize = 512;
-    double tailSeconds = 3.0;
+    /** After the last event: a fixed number of seconds, or nothing for the automatic tail, which
+        ends once the output has stayed below silenceLevelDb for silenceSeconds (at most
+        maxTailSeconds), so every release and reverb tail ends in silence. */
+    std::optional<double> tailSeconds;
+    static constexpr double silenceLevelDb = -90.0;
+    static constexpr double silenceSeconds = 0.1;
+    static constexpr double maxTailSeconds = 30.0;
     SampleFormat format = SampleFormat::int24;
     std::vector<std::pair<juce::String, juce::String>> parameterSettings; // name, plain value text
     juce::File stateFile;

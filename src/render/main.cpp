@@ -69,6 +69,9 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    if (const auto warning = dolm::OfflineRenderer::clippingWarning (*options, result); warning.isNotEmpty())
+        std::cerr << "dolm-render: " << warning << "\n";
+
     if (! options->quiet)
         std::cout << "rendered " << juce::String (result.secondsRendered, 2) << " s of audio at "
                   << juce::String (result.realTimeFactor, 1) << "x real time\n";

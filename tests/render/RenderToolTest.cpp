@@ -80,6 +80,7 @@ TEST_F (RenderTool, ErrorsNameTheProblemAndLeaveNoFile)
         { { "--set", "Vowel=1.5", midi, out }, "outside" },
         { { "--set", "Vowel=abc", midi, out }, "outside" },
         { { "--rate", "zero", midi, out }, "sample rate" },
+        { { "--tail", "soon", midi, out }, "tail must be auto or between 0 and 600 seconds" },
         { { midi, dir.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "cannot write output file" },
         { { "--state", dir.getChildFile ("missing.state").getFullPathName(), midi, out }, "cannot read state file" },
         { { midi }, "expected an input MIDI file" },
