@@ -6,6 +6,7 @@ packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source
     libfftw3-dev
+    libebur128-dev                      # loudness and true peak of the factory presets (EBU R128)
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb
     lilv-utils liblilv-dev lv2-dev      # the LV2 bundle is tested through lilv and its tools
