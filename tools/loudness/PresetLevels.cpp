@@ -73,35 +73,34 @@ PresetFigures measurePreset (const FactoryPreset& preset, const std::vector<Pass
 std::vector<Levelling> level (const std::vector<FactoryPreset>& presets, const std::vector<PresetFigures>& figures,
                               const LevelGoals& goals)
 {
-    // The level every preset aims at is the start-up preset's own, once it is set.
-    double target = goals.startUpLufs;
-    std::vector<Levelling> result (presets.size());
-    const auto levelOne = [&] (size_t i) {
-        const double lufs = figures[i][Passage::phrase].integratedLufs;
-        const double peak = figures[i][Passage::denseChordLoud].truePeakDbtp;
-        const double wanted = target - lufs;
+    // How far each preset may be raised: up to the true-peak ceiling and a gain of 1.
+    const auto headroom = [&] (size_t i) {
         const double fullScale = -20.0 * std::log10 (std::max (1.0e-6, (double) presets[i].outputGain));
-        const double change = std::min ({ wanted, goals.truePeakCeiling - peak, fullScale });
+        return std::min (goals.truePeakCeiling - figures[i][Passage::denseChordLoud].truePeakDbtp, fullScale);
+    };
+
+    // The common level: the goal, lowered to what the start-up preset can reach, and further to
+    // within the tolerance of the quietest preset's best (a little inside, for the rounding).
+    double target = goals.startUpLufs;
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const double loudest = figures[i][Passage::phrase].integratedLufs + headroom (i);
+        target = std::min (target, presets[i].isStartUpPreset() ? loudest : loudest + goals.tolerance - 0.1);
+    }
+
+    std::vector<Levelling> result (presets.size());
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const double lufs = figures[i][Passage::phrase].integratedLufs;
+        const double change = std::min (target - lufs, headroom (i));
 
         auto& r = result[i];
         // Three decimals keep the source readable; rounding down keeps the peak below the ceiling.
         r.gain = (float) (std::floor (presets[i].outputGain * gainFactor (change) * 1000.0) / 1000.0);
         const double actual = 20.0 * std::log10 (std::max (1.0e-6, (double) r.gain / presets[i].outputGain));
         r.phraseLufs = lufs + actual;
-        r.chordTruePeak = peak + actual;
-    };
-
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].isStartUpPreset())
-        {
-            levelOne (i);
-            target = result[i].phraseLufs;
-        }
-    for (size_t i = 0; i < presets.size(); ++i)
-    {
-        if (! presets[i].isStartUpPreset())
-            levelOne (i);
-        result[i].withinTolerance = std::abs (result[i].phraseLufs - target) <= goals.tolerance;
+        r.chordTruePeak = figures[i][Passage::denseChordLoud].truePeakDbtp + actual;
+        r.withinTolerance = std::abs (r.phraseLufs - target) <= goals.tolerance;
     }
     return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Measures the factory presets on the reference passages and works out the "Output Gain" that
-// levels each one: the start-up preset towards a chosen loudness on the phrase, every other preset
-// at the loudness it reaches, none above a true-peak ceiling on the loud eight-note chord.
+// levels each one: every preset at one loudness on the phrase (a chosen one, or lower where the
+// start-up preset or the quietest one cannot reach it), none above a true-peak ceiling on the loud
+// eight-note chord.
 //
 // Threads: message thread.
 

@@ -4,9 +4,9 @@
 //
 // Renders every factory preset on the reference passages (a held chord, an eight-note chord at
 // velocities 100 and 127, a short phrase) and prints a table of integrated loudness (LUFS) and
-// true peak (dBTP), with the "Output Gain" that levels each preset: the start-up preset towards
-// the target on the phrase (default -18 LUFS) as far as its gain and headroom allow, the others at
-// the loudness it then has, none above -1.5 dBTP on the loud chord. With --write it puts those
+// true peak (dBTP), with the "Output Gain" that levels each preset: all at one loudness on the
+// phrase (the target, default -18 LUFS, or lower where the presets' gain and headroom do not reach
+// it), none above -1.5 dBTP on the loud chord. With --write it puts those
 // gains into the preset sources; rebuild the presets and run it again to see the result.
 //
 // --content is the folder holding Morvellan/Dolm with the singer material and the compiled
