@@ -158,6 +158,55 @@ private:
     bool reported = false;
 };
 
+/** The state, preset, voice type and parameter settings of the command line, in that order. */
+bool applySettings (BramorAudioProcessor& processor, const RenderOptions& options, juce::String& error)
+{
+    if (! applyStateFile (processor, options.stateFile, error) || ! applyPreset (processor, options.preset, error))
+        return false;
+
+    if (options.voiceType.isNotEmpty())
+    {
+        const int type = RenderOptions::voiceTypeIndex (options.voiceType);
+        if (type < 0)
+        {
+            error = "unknown voice type '" + options.voiceType + "'";
+            return false;
+        }
+        processor.setVoiceType (type);
+    }
+    return applyParameterSettings (processor, options, error);
+}
+
+/** Moves the events that fall into the block [position, position + n) into `midi`, from
+    `nextEvent` on, at their offsets within the block. */
+void collectBlockEvents (const juce::MidiMessageSequence& events, int& nextEvent, juce::int64 position, int n,
+                         double rate, juce::MidiBuffer& midi)
+{
+    midi.clear();
+    while (nextEvent < events.getNumEvents())
+    {
+        const auto& message = events.getEventPointer (nextEvent)->message;
+        const auto sample = (juce::int64) std::llround (message.getTimeStamp() * rate);
+        if (sample >= position + n)
+            break;
+        if (! message.isMetaEvent() && ! message.isSysEx())
+            midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, sample - position));
+        ++nextEvent;
+    }
+}
+
+/** Raises the peak and, for an integer file, counts the samples it will clip. */
+void measureLevels (const juce::AudioBuffer<float>& block, int n, bool integerFile, OfflineRenderer::Result& result)
+{
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const float magnitude = std::abs (block.getSample (c, i));
+            result.peak = juce::jmax (result.peak, magnitude);
+            result.samplesOverFullScale += integerFile && magnitude > 1.0f ? 1 : 0;
+        }
+}
+
 /** Where an automatic tail ends: at the end of the first stretch of silenceSeconds after the
     last event in which no sample of either channel reaches silenceLevelDb. A fixed tail keeps
     every sample. */
@@ -244,22 +293,7 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
     }
 
     BramorAudioProcessor processor (std::make_unique<OneLineReporter>());
-    if (! applyStateFile (processor, options.stateFile, result.error)
-        || ! applyPreset (processor, options.preset, result.error))
-        return result;
-
-    if (options.voiceType.isNotEmpty())
-    {
-        const int type = RenderOptions::voiceTypeIndex (options.voiceType);
-        if (type < 0)
-        {
-            result.error = "unknown voice type '" + options.voiceType + "'";
-            return result;
-        }
-        processor.setVoiceType (type);
-    }
-
-    if (! applyParameterSettings (processor, options, result.error))
+    if (! applySettings (processor, options, result.error))
         return result;
 
     const auto temp = outputFolder.getNonexistentChildFile ("." + options.outputFile.getFileName(), ".part", false);
@@ -292,29 +326,12 @@ OfflineRenderer::Result OfflineRenderer::render (const RenderOptions& options, c
     for (juce::int64 position = 0; position < totalSamples && ! tail.isOver(); position += blockSize)
     {
         int n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - position);
-        midi.clear();
-        while (nextEvent < events.getNumEvents())
-        {
-            const auto& message = events.getEventPointer (nextEvent)->message;
-            const auto sample = (juce::int64) std::llround (message.getTimeStamp() * rate);
-            if (sample >= position + n)
-                break;
-            if (! message.isMetaEvent() && ! message.isSysEx())
-                midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, sample - position));
-            ++nextEvent;
-        }
+        collectBlockEvents (events, nextEvent, position, n, rate, midi);
 
         buffer.setSize (2, n, false, false, true);
         processor.processBlock (buffer, midi);
         n = tail.samplesToKeep (buffer, position);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-            {
-                const float magnitude = std::abs (buffer.getSample (c, i));
-                result.peak = juce::jmax (result.peak, magnitude);
-                result.samplesOverFullScale += integerFile && magnitude > 1.0f ? 1 : 0;
-            }
+        measureLevels (buffer, n, integerFile, result);
 
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
         {
