@@ -39,6 +39,10 @@ inline double stepFrequency (Singer s, int step)
     return 440.0 * std::pow (2.0, (stepMidiNote (s, step) - 69.0) / 12.0);
 }
 
+/** Where the "Mixed" list passes from the female to the male singer: her step 4 (320 Hz) above
+    his step 11 (302 Hz). */
+constexpr int mixedJoinFemaleStep = 4, mixedJoinMaleStep = 11;
+
 /** Effort as the LF model's Rd: loud (layer 3) 0.6, medium 1.1, soft (layer 1) 2.0; the female
     voice about 0.3 higher (a laxer phonation): 0.8, 1.4, 2.4. */
 inline double effortRd (Singer s, int layer)
@@ -124,7 +128,7 @@ namespace tables
     // Sung-vowel formants (frequency, bandwidth, level) of the classical voice parts, in path order.
     // The female front vowels follow measurements of sung soprano and alto vowels rather than the
     // classical table, whose "e" and "i" lie so close in F2 (100 Hz) that both are heard as "eh":
-    // "i" has its F2 well above 2 kHz, 400-450 Hz above "e".
+    // "i" has its F2 well above 2 kHz, 600-650 Hz above "e", whose F2 stands well above its F3.
     struct Vowel { std::array<double, 5> f, b, a; };
     using VoicePart = std::array<Vowel, vowelCount>;
 
@@ -132,15 +136,15 @@ namespace tables
         { { 325, 700, 2700, 3800, 4950 }, { 50, 60, 170, 180, 200 }, { 0, -16, -35, -40, -60 } },   // u
         { { 450, 800, 2830, 3800, 4950 }, { 70, 80, 100, 130, 135 }, { 0, -11, -22, -22, -50 } },   // o
         { { 800, 1150, 2900, 3900, 4950 }, { 80, 90, 120, 130, 140 }, { 0, -6, -32, -20, -50 } },   // a
-        { { 420, 2050, 2850, 3650, 4950 }, { 60, 100, 120, 150, 200 }, { 0, -18, -17, -36, -56 } }, // e
-        { { 290, 2500, 3150, 3900, 4950 }, { 60, 90, 100, 120, 120 }, { 0, -12, -22, -26, -44 } },  // i
+        { { 430, 2000, 2800, 3650, 4950 }, { 60, 100, 120, 150, 200 }, { 0, -14, -26, -38, -56 } }, // e
+        { { 280, 2650, 3300, 4000, 4950 }, { 60, 90, 100, 120, 120 }, { 0, -10, -20, -26, -44 } },  // i
     }};
     inline const VoicePart alto {{
         { { 325, 700, 2530, 3500, 4950 }, { 50, 60, 170, 180, 200 }, { 0, -12, -30, -40, -64 } },
         { { 450, 800, 2830, 3500, 4950 }, { 70, 80, 100, 130, 135 }, { 0, -9, -16, -28, -55 } },
         { { 800, 1150, 2800, 3500, 4950 }, { 80, 90, 120, 130, 140 }, { 0, -4, -20, -36, -60 } },
-        { { 440, 1850, 2700, 3350, 4950 }, { 60, 80, 120, 150, 200 }, { 0, -20, -26, -35, -60 } },
-        { { 320, 2250, 2950, 3650, 4950 }, { 50, 90, 120, 150, 200 }, { 0, -16, -24, -32, -60 } },
+        { { 450, 1850, 2650, 3350, 4950 }, { 60, 80, 120, 150, 200 }, { 0, -14, -28, -35, -60 } },
+        { { 310, 2450, 3100, 3800, 4950 }, { 50, 90, 120, 150, 200 }, { 0, -14, -22, -30, -60 } },
     }};
     inline const VoicePart bass {{
         { { 350, 600, 2400, 2675, 2950 }, { 40, 80, 100, 120, 120 }, { 0, -20, -32, -28, -36 } },

@@ -1,6 +1,7 @@
 // dolm-wavegen: synthesises the two singers' wavelet files ("tovira_dL_S.wlt", "kad_dL_S.wlt")
 // into the given folder. Deterministic; see README.md for the voice model.
 
+#include "Alignment.h"
 #include "WaveletRenderer.h"
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -66,6 +69,40 @@ bool writeFile (const std::filesystem::path& path, const std::string& bytes)
     std::filesystem::rename (temporary, path, error);
     return ! error;
 }
+using FileKey = std::tuple<Singer, int, int>; // singer, layer, step
+using AllFiles = std::map<FileKey, std::vector<GeneratedWavelet>>;
+
+AllFiles renderAllFiles()
+{
+    AllFiles files;
+    for (auto singer : allSingers)
+        for (int layer = 1; layer <= layerCount; ++layer)
+            for (int step = 1; step <= stepCount (singer); ++step)
+                files[{ singer, layer, step }] = renderFile (singer, layer, step);
+    return files;
+}
+
+/** Turns each step's files (all layers alike, judged on the medium layer) to line up with the
+    step the player blends it with: the male steps upwards from his lowest; the female step the
+    "Mixed" list joins to the male step below it, then her other steps outwards from there. */
+void lineUpNeighbouringSteps (AllFiles& files)
+{
+    constexpr int judgedLayer = 2;
+    auto turn = [&] (Singer singer, int step, Singer otherSinger, int otherStep)
+    {
+        const int shift = bestRotation (files[{ otherSinger, judgedLayer, otherStep }], files[{ singer, judgedLayer, step }]);
+        for (int layer = 1; layer <= layerCount; ++layer)
+            rotate (files[{ singer, layer, step }], shift);
+    };
+
+    for (int step = 2; step <= stepCount (Singer::male); ++step)
+        turn (Singer::male, step, Singer::male, step - 1);
+    turn (Singer::female, mixedJoinFemaleStep, Singer::male, mixedJoinMaleStep);
+    for (int step = mixedJoinFemaleStep + 1; step <= stepCount (Singer::female); ++step)
+        turn (Singer::female, step, Singer::female, step - 1);
+    for (int step = mixedJoinFemaleStep - 1; step >= 1; --step)
+        turn (Singer::female, step, Singer::female, step + 1);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -87,27 +124,28 @@ int main (int argc, char** argv)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    size_t totalBytes = 0;
-    int files = 0;
-    for (auto singer : allSingers)
-        for (int layer = 1; layer <= layerCount; ++layer)
-            for (int step = 1; step <= stepCount (singer); ++step)
-            {
-                const auto name = std::string (setName (singer)) + "_d" + std::to_string (layer) + "_" + std::to_string (step) + ".wlt";
-                const auto bytes = encode (renderFile (singer, layer, step));
-                if (! writeFile (folder / name, bytes))
-                {
-                    std::fprintf (stderr, "dolm-wavegen: cannot write %s\n", (folder / name).string().c_str());
-                    return 1;
-                }
-                totalBytes += bytes.size();
-                ++files;
-            }
+    auto files = renderAllFiles();
+    lineUpNeighbouringSteps (files);
 
+    size_t totalBytes = 0;
+    int written = 0;
+    for (const auto& [key, wavelets] : files)
+    {
+        const auto& [singer, layer, step] = key;
+        const auto name = std::string (setName (singer)) + "_d" + std::to_string (layer) + "_" + std::to_string (step) + ".wlt";
+        const auto bytes = encode (wavelets);
+        if (! writeFile (folder / name, bytes))
+        {
+            std::fprintf (stderr, "dolm-wavegen: cannot write %s\n", (folder / name).string().c_str());
+            return 1;
+        }
+        totalBytes += bytes.size();
+        ++written;
+    }
     if (! quiet)
     {
         const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        std::printf ("dolm-wavegen: %d files, %.2f MB in %.2f s\n", files, (double) totalBytes / 1.0e6, seconds);
+        std::printf ("dolm-wavegen: %d files, %.2f MB in %.2f s\n", written, (double) totalBytes / 1.0e6, seconds);
     }
     return 0;
 }
