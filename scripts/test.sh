@@ -4,7 +4,7 @@
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build: the tests that parse outside input
 #            (singer material, state blobs, preset files) and those of the voices' wavelet reads;
 #   tsan     ThreadSanitizer build: the concurrency tests;
-#   fuzz     the readers of outside bytes (state blobs, preset files, ".wlt" files) under libFuzzer
+#   fuzz     the readers of outside bytes (state blobs, preset files, ".wlt" files, Scala files) under libFuzzer
 #            with both sanitizers, DOLM_FUZZ_SECONDS each (default 60); any crash, leak or
 #            undefined behaviour fails the stage and leaves the input in build-fuzz/findings/.
 #
@@ -78,7 +78,7 @@ stage_fuzz() {
     mkdir -p "$dir/findings"
 
     local target failed=0
-    for target in state_blob preset_file wavelet_file; do
+    for target in state_blob preset_file wavelet_file scala_file; do
         echo "-- fuzz_$target for ${fuzz_seconds} s"
         # The first folder collects what the run finds new; the seeds stay as they are.
         mkdir -p "$dir/found/$target"

@@ -6,7 +6,8 @@
 // BM_BlockTimes times every block of a long busy passage in small host blocks (chords of 20
 // voices with two layers, four notes changing every quarter second), from the first block after
 // prepareToPlay on, and reports the median and the slowest block (thread CPU time per block): a
-// block far slower than the others would make a host drop out.
+// block far slower than the others would make a host drop out; "pure" 1 plays it in adaptive pure
+// intonation.
 
 #include "processor/BramorAudioProcessor.h"
 
@@ -127,12 +128,20 @@ double threadCpuMicros()
 
 /** One pass of the busy passage, as a host plays it right after prepareToPlay: a processor whose
     voices have never sung, prepared for `hostBlock`; the first block holds a chord of 20 notes,
-    and every quarter second four of them change. Writes each block's thread CPU time. */
-bool timeBusyPassage (int hostBlock, std::vector<double>& micros)
+    and every quarter second four of them change. Writes each block's thread CPU time. With
+    `pure`, the tuning is adaptive pure intonation: every change retunes all held notes, which
+    glide to their new pitch (the costliest case of the tuning layer). */
+bool timeBusyPassage (int hostBlock, bool pure, std::vector<double>& micros)
 {
     SingingProcessor s (0, 2); // no notes before the pass: every voice starts cold
     if (! s.ready())
         return false;
+    if (pure)
+    {
+        dolm::TuningSettings tuning;
+        tuning.mode = dolm::TuningMode::pure;
+        s.processor->setTuning (tuning);
+    }
     s.processor->prepareToPlay (sampleRate, hostBlock);
     juce::AudioBuffer<float> buffer (2, hostBlock);
     juce::MidiBuffer midi;
@@ -185,7 +194,7 @@ void BM_BlockTimes (benchmark::State& state)
     for (auto _ : state)
     {
         passes.emplace_back ((size_t) blocks, 0.0); // written now, not while blocks are timed
-        if (! timeBusyPassage (hostBlock, passes.back()))
+        if (! timeBusyPassage (hostBlock, state.range (1) != 0, passes.back()))
         {
             state.SkipWithError ("no singer material: build the content target first");
             return;
@@ -224,4 +233,5 @@ void voiceCases (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_ProcessBlock)->Apply (voiceCases);
 BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
-BENCHMARK (BM_BlockTimes)->ArgName ("block")->Arg (64)->Arg (128)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BlockTimes)->ArgNames ({ "block", "pure" })->Args ({ 64, 0 })->Args ({ 128, 0 })->Args ({ 128, 1 })
+    ->Iterations (3)->Unit (benchmark::kMillisecond);

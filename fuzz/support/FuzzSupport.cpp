@@ -142,10 +142,20 @@ void CheckingStateTarget::setRoomType (int type)
     roomType = type;
 }
 
+void CheckingStateTarget::applyTuning (const TuningSettings& settings)
+{
+    DOLM_FUZZ_CHECK (settings.a4 >= TuningSettings::minA4 && settings.a4 <= TuningSettings::maxA4);
+    DOLM_FUZZ_CHECK (settings.glideSeconds >= 0.0 && settings.glideSeconds <= TuningSettings::maxGlideSeconds);
+    // As the processor does: files that do not read give the default tuning.
+    TuningTable table;
+    tuning = settings.buildTable (table).empty() ? settings : TuningSettings();
+}
+
 bool CheckingStateTarget::sameSettings (const CheckingStateTarget& other, bool withControllers) const
 {
     return parameters == other.parameters && legato == other.legato && reverbType == other.reverbType
         && lfoShapes == other.lfoShapes && voiceType == other.voiceType && roomType == other.roomType
+        && tuning == other.tuning
         && (! withControllers || (ctrl1 == other.ctrl1 && ctrl2 == other.ctrl2));
 }
 
@@ -169,7 +179,10 @@ void readAndCheckState (const void* data, size_t size, bool fromPresetManager)
     // Whatever was applied is a state this program can write, check and read back unchanged.
     juce::MemoryBlock written;
     writeState (written, fromPresetManager, target);
-    DOLM_FUZZ_CHECK (written.getSize() == StateBlob::size || written.getSize() == StateBlob::sizeWithCurrentPreset);
+    if (target.getTuning().isDefault())
+        DOLM_FUZZ_CHECK (written.getSize() == StateBlob::size || written.getSize() == StateBlob::sizeWithCurrentPreset);
+    else
+        DOLM_FUZZ_CHECK (written.getSize() > StateBlob::largestSize);
     DOLM_FUZZ_CHECK (checkState (written.getData(), written.getSize()).isEmpty());
 
     CheckingStateTarget copy (library, fromPresetManager);
@@ -178,6 +191,7 @@ void readAndCheckState (const void* data, size_t size, bool fromPresetManager)
 
     // The check accepts only what the reader applies without repairs.
     if (checkState (data, size).isEmpty())
-        DOLM_FUZZ_CHECK (size >= 4 * StateBlob::numParameterWords && size <= StateBlob::largestSize && size % 4 == 0);
+        DOLM_FUZZ_CHECK (size >= 4 * StateBlob::numParameterWords && size % 4 == 0
+                         && (size <= StateBlob::largestSize || ! target.getTuning().isDefault()));
 }
 } // namespace dolm::fuzz

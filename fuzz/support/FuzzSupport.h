@@ -25,7 +25,8 @@ PresetLibrary& scratchLibrary();
 
 /** Holds the settings it is given and checks each against what readState promises: parameter
     values in 0..1, indices within range, known controller sources only in the host form, legato
-    changed only when it differs, and one change notice per applied blob. */
+    changed only when it differs, a tuning within its ranges, and one change notice per applied
+    blob. */
 class CheckingStateTarget : public StateTarget
 {
 public:
@@ -45,6 +46,8 @@ public:
     void setCtrlSource (int ctrl, int code) override;
     int getRoomType() const override { return roomType; }
     void setRoomType (int type) override;
+    TuningSettings getTuning() const override { return tuning; }
+    void applyTuning (const TuningSettings& settings) override;
     PresetLibrary& getPresetLibrary() override { return library; }
     const PresetLibrary& getPresetLibrary() const override { return library; }
     void stateChanged() override { ++changeNotices; }
@@ -61,6 +64,7 @@ private:
     bool legato = true;
     int reverbType = 0, voiceType = 0, roomType = 0, ctrl1 = 1, ctrl2 = -2;
     std::array<int, 4> lfoShapes {};
+    TuningSettings tuning;
     int changeNotices = 0;
 };
 

@@ -1,14 +1,16 @@
 // Writes the seed corpora: valid inputs made by the product's own writers (state blobs and preset
 // files) and a small synthesised ".wlt" file, each with the leading byte its fuzz target expects.
 //
-//   dolm-fuzz-seeds <corpus folder>   ->  <folder>/state_blob, preset_file, wavelet_file
+//   dolm-fuzz-seeds <corpus folder>   ->  <folder>/state_blob, preset_file, wavelet_file, scala_file
 
 #include "support/FuzzSupport.h"
 
 #include "presets/PresetFormat.h"
+#include "tuning/ScalaTestFiles.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 using namespace dolm;
 
@@ -85,6 +87,31 @@ int main (int argc, char** argv)
     writeSeed (states, "host_with_preset", 0, withPreset);
     withPreset.append ("\1\0\0\0", 4);
     writeSeed (states, "factory_sized", 1, withPreset);
+
+    // A host state with a Scala tuning.
+    {
+        fuzz::CheckingStateTarget target (fuzz::scratchLibrary(), false);
+        TuningSettings tuning;
+        tuning.mode = TuningMode::scala;
+        tuning.a4 = 432.0;
+        tuning.scaleName = "ptolemy_major.scl";
+        tuning.scaleText = test::scala::justMajor;
+        tuning.mappingText = test::scala::whiteKeysFromC;
+        target.applyTuning (tuning);
+        juce::MemoryBlock tuned;
+        writeState (tuned, false, target);
+        writeSeed (states, "host_tuned", 0, tuned);
+    }
+
+    // Scala files: real scales (even lead byte) and keyboard mappings (odd).
+    const auto scala = corpus.getChildFile ("scala_file");
+    auto text = [] (const char* t) { return juce::MemoryBlock (t, std::strlen (t)); };
+    writeSeed (scala, "meantone", 0, text (test::scala::meantone));
+    writeSeed (scala, "just_major", 0, text (test::scala::justMajor));
+    writeSeed (scala, "edo19", 2, text (test::scala::edo19));
+    writeSeed (scala, "bohlen_pierce", 4, text (test::scala::bohlenPierce));
+    writeSeed (scala, "white_keys", 1, text (test::scala::whiteKeysFromC));
+    writeSeed (scala, "a432", 3, text (test::scala::a432));
 
     // Preset files: wrapped (as saved and exported) and raw (as the built-in state).
     const auto presets = corpus.getChildFile ("preset_file");

@@ -78,6 +78,15 @@ public:
             current = to;
     }
 
+    /** Multiplies where the ramp stands, where it goes and its step by `factor`: a ramp of
+        frequencies moved by a ratio keeps its course and its remaining length. */
+    void scale (Value factor) noexcept
+    {
+        current = current * factor;
+        target = target * factor;
+        step = step * factor;
+    }
+
     /** The next per-sample value: current + step while samples remain, afterwards the target. */
     Value next() noexcept
     {

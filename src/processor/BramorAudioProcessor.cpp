@@ -251,6 +251,18 @@ juce::AudioProcessorEditor* BramorAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+juce::String BramorAudioProcessor::setTuning (const TuningSettings& tuning)
+{
+    TuningTable table;
+    if (const auto problem = tuning.buildTable (table); ! problem.empty())
+        return problem;
+    tuningSettings = tuning;
+    tuningSettings.a4 = TuningSettings::limitA4 (tuning.a4);
+    tuningSettings.glideSeconds = TuningSettings::limitGlide (tuning.glideSeconds);
+    synth.setTuning (table, tuning.mode == TuningMode::pure, tuningSettings.glideSeconds);
+    return {};
+}
+
 void BramorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     writeState (destData, false, stateAccess);

@@ -130,6 +130,13 @@ public:
     int getRoomType() const noexcept { return outputChain.getRoomType(); }
     void setRoomType (int type) noexcept { outputChain.setRoomType (type); }
 
+    /** Tuning: equal temperament, a Scala scale and mapping, or adaptive pure intonation, with the
+        reference pitch A4 (message thread, or the host's state thread). Setting returns an empty
+        string, or one line saying what is wrong with the files (then nothing changes); sounding
+        notes follow the new tuning. Saved with the state and in presets. */
+    juce::String setTuning (const TuningSettings&);
+    const TuningSettings& getTuning() const noexcept { return tuningSettings; }
+
     /** Output meter peaks since the last call (any thread). */
     std::pair<float, float> readAndResetMeterPeaks() noexcept { return outputChain.readAndResetMeterPeaks(); }
 
@@ -202,6 +209,12 @@ private:
         void setCtrlSource (int ctrl, int code) override { owner.setCtrlSource (ctrl, code); }
         int getRoomType() const override { return owner.getRoomType(); }
         void setRoomType (int type) override { owner.setRoomType (type); }
+        TuningSettings getTuning() const override { return owner.getTuning(); }
+        void applyTuning (const TuningSettings& tuning) override
+        {
+            if (owner.setTuning (tuning).isNotEmpty())
+                owner.setTuning ({});
+        }
         PresetLibrary& getPresetLibrary() override { return owner.presetLibrary; }
         const PresetLibrary& getPresetLibrary() const override { return owner.presetLibrary; }
         void stateChanged() override { owner.sendChangeMessage(); } // asynchronous; only with listeners
@@ -244,6 +257,9 @@ private:
     // 9. Host parameters (owned by the base's parameter list) and the plain snapshot.
     std::array<juce::AudioParameterFloat*, numParameters> parameters {};
     PlainValues plainValues {};
+
+    // 10. Tuning as the user chose it (the synthesiser holds the table it makes).
+    TuningSettings tuningSettings;
 
     // 11. Processor-level settings and block state.
     double hostSampleRate = 44100.0;

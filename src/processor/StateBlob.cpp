@@ -68,6 +68,16 @@ int indexOrZero (int32_t value, int count) noexcept
     return juce::isPositiveAndBelow (value, count) ? (int) value : 0;
 }
 
+/** The tuning chunk after the fixed words, or the default tuning when there is none. */
+TuningSettings readTuning (const void* data, size_t size)
+{
+    TuningSettings tuning;
+    if (size > StateBlob::tuningOffset)
+        TuningSettings::fromChunk (static_cast<const uint8_t*> (data) + StateBlob::tuningOffset,
+                                   size - StateBlob::tuningOffset, tuning);
+    return tuning;
+}
+
 bool isControllerSourceCode (int32_t code) noexcept
 {
     return code >= -2 && code <= 127;
@@ -112,6 +122,18 @@ void writeState (juce::MemoryBlock& destination, bool fromPresetManager, const S
         const auto* category = library.getCategory (current.categoryIndex);
         appendInt (blob, nameHash (category != nullptr ? category->displayName : juce::String()));
         appendInt (blob, nameHash (current.name));
+    }
+
+    if (const auto tuning = target.getTuning(); ! tuning.isDefault())
+    {
+        if (blob.getSize() == StateBlob::size)
+        {
+            appendInt (blob, 0); // no current preset, as in the built-in state
+            appendInt (blob, 1);
+        }
+        appendInt (blob, 0); // spare
+        const auto chunk = tuning.toChunk();
+        blob.append (chunk.data(), chunk.size());
     }
 
     destination.append (blob.getData(), blob.getSize());
@@ -168,6 +190,8 @@ void readState (const void* data, size_t size, bool fromPresetManager, StateTarg
         selectPresetByHashes (target.getPresetLibrary(), categoryHash, presetHash);
     }
 
+    target.applyTuning (readTuning (data, size));
+
     target.stateChanged();
 }
 
@@ -175,7 +199,18 @@ juce::String checkState (const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         return "it is empty";
-    if (size % 4 != 0 || size < StateBlob::numParameterWords * 4 || size > StateBlob::largestSize)
+    if (size > StateBlob::largestSize)
+    {
+        TuningSettings tuning;
+        const auto* tail = static_cast<const uint8_t*> (data) + StateBlob::tuningOffset;
+        if (TuningSettings::fromChunk (tail, size - StateBlob::tuningOffset, tuning) != size - StateBlob::tuningOffset)
+            return juce::String ((juce::int64) size) + " bytes is not the size of a state";
+        TuningTable table;
+        if (const auto problem = tuning.buildTable (table); ! problem.empty())
+            return "the tuning does not read: " + juce::String (problem);
+        size = StateBlob::largestSize; // the fixed words are checked below
+    }
+    if (size % 4 != 0 || size < StateBlob::numParameterWords * 4)
         return juce::String ((juce::int64) size) + " bytes is not the size of a state";
 
     WordReader in (data, size);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tuning/TuningSettings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -51,6 +53,10 @@ public:
     virtual int getRoomType() const = 0;
     virtual void setRoomType (int type) = 0;
 
+    virtual TuningSettings getTuning() const = 0;
+    /** Applies a tuning; one whose files do not read gives the default tuning instead. */
+    virtual void applyTuning (const TuningSettings&) = 0;
+
     virtual PresetLibrary& getPresetLibrary() = 0;
     virtual const PresetLibrary& getPresetLibrary() const = 0;
 
@@ -65,13 +71,20 @@ public:
 
     The host form (fromPresetManager false) is what the host stores in its project; the
     preset-manager form is the payload of preset files and leaves the controller sources and the
-    current preset alone when read. */
+    current preset alone when read.
+
+    A tuning other than the default (equal temperament at 440 Hz) follows at byte 312, after the
+    words that identify the current preset (in the preset-manager form, or without a current
+    preset, they hold 0 and 1, which name no preset) and a spare word, as a tagged chunk
+    (TuningSettings::toChunk). A default tuning writes nothing, so such blobs are exactly what
+    they were before tuning existed; a blob without the chunk means the default tuning. */
 namespace StateBlob
 {
     inline constexpr size_t numParameterWords = 65;
     inline constexpr size_t size = 300;               // everything but the preset identity
     inline constexpr size_t sizeWithCurrentPreset = 308;
-    inline constexpr size_t largestSize = 312;        // factory files and the built-in state
+    inline constexpr size_t largestSize = 312;        // factory files and the built-in state, without a tuning
+    inline constexpr size_t tuningOffset = 312;       // where a tuning chunk starts
     inline constexpr int numReverbTypes = 6, numLfoShapes = 4, numVoiceTypes = 3, numRoomTypes = 5;
 } // namespace StateBlob
 

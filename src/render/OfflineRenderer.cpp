@@ -88,6 +88,52 @@ bool applyStateFile (BramorAudioProcessor& processor, const juce::File& file, ju
     return true;
 }
 
+bool readTextFile (const juce::File& file, std::string& text, juce::String& error)
+{
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    {
+        error = "cannot read tuning file: " + file.getFullPathName();
+        return false;
+    }
+    text.assign (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return true;
+}
+
+/** --tuning, --scl, --kbm and --a4 on top of the tuning the state or preset brought. */
+bool applyTuningOptions (BramorAudioProcessor& processor, const RenderOptions& options, juce::String& error)
+{
+    auto tuning = processor.getTuning();
+    if (options.scaleFile != juce::File())
+    {
+        if (! readTextFile (options.scaleFile, tuning.scaleText, error))
+            return false;
+        tuning.scaleName = options.scaleFile.getFileName().toStdString();
+        tuning.mode = TuningMode::scala;
+    }
+    if (options.mappingFile != juce::File())
+    {
+        if (! readTextFile (options.mappingFile, tuning.mappingText, error))
+            return false;
+        tuning.mappingName = options.mappingFile.getFileName().toStdString();
+    }
+    if (options.tuning.isNotEmpty())
+        tuning.mode = options.tuning == "scala" ? TuningMode::scala
+                    : options.tuning == "pure"  ? TuningMode::pure
+                                                : TuningMode::equal;
+    if (options.a4 > 0.0)
+        tuning.a4 = options.a4;
+
+    if (tuning == processor.getTuning())
+        return true;
+    if (const auto problem = processor.setTuning (tuning); problem.isNotEmpty())
+    {
+        error = "tuning: " + problem;
+        return false;
+    }
+    return true;
+}
+
 /** Hands preset payloads to the processor, as the editor does for the preset browser. */
 struct ProcessorPresetData : PresetManagerController::PresetDataProvider
 {
@@ -174,7 +220,7 @@ bool applySettings (BramorAudioProcessor& processor, const RenderOptions& option
         }
         processor.setVoiceType (type);
     }
-    return applyParameterSettings (processor, options, error);
+    return applyTuningOptions (processor, options, error) && applyParameterSettings (processor, options, error);
 }
 
 /** Moves the events that fall into the block [position, position + n) into `midi`, from
@@ -189,7 +235,7 @@ void collectBlockEvents (const juce::MidiMessageSequence& events, int& nextEvent
         const auto sample = (juce::int64) std::llround (message.getTimeStamp() * rate);
         if (sample >= position + n)
             break;
-        if (! message.isMetaEvent() && ! message.isSysEx())
+        if (! message.isMetaEvent()) // system-exclusive messages too: tuning messages
             midi.addEvent (message, (int) juce::jmax ((juce::int64) 0, sample - position));
         ++nextEvent;
     }

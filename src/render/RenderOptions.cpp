@@ -29,12 +29,16 @@ juce::String RenderOptions::usage()
            "  --preset <preset>      apply a preset: a .dolmpreset file or \"Category/Name\" from\n"
            "                         the preset library (after --state, before the options below)\n"
            "  --voice-type <type>    Mixed, Male or Female\n"
+           "  --tuning <mode>        equal, scala (the --scl scale) or pure (chords in pure intervals)\n"
+           "  --scl <file>           a Scala scale (.scl); implies --tuning scala\n"
+           "  --kbm <file>           a Scala keyboard mapping (.kbm) for the scale\n"
+           "  --a4 <Hz>              reference pitch of A4, 415 to 466 (default 440)\n"
            "  --list-presets         print the preset library's categories and presets\n"
            "  --list-parameters      print every parameter's name, range, default and unit\n"
            "  --quiet                no progress or summary\n"
            "  --version              print the version and exit\n"
            "  --help                 print this help and exit\n"
-           "Settings apply in this order: --state, --preset, --voice-type, then each --set.\n";
+           "Settings apply in this order: --state, --preset, --voice-type, the tuning, then each --set.\n";
 }
 
 int RenderOptions::voiceTypeIndex (const juce::String& text)
@@ -154,6 +158,31 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& args
                 return {};
             }
             o.voiceType = v;
+        }
+        else if (a == "--tuning")
+        {
+            if (! next (v)) return {};
+            if (v != "equal" && v != "scala" && v != "pure")
+            {
+                error = "tuning must be equal, scala or pure, got '" + v + "'";
+                return {};
+            }
+            o.tuning = v;
+        }
+        else if (a == "--scl" || a == "--kbm")
+        {
+            if (! next (v)) return {};
+            (a == "--scl" ? o.scaleFile : o.mappingFile) = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
+        else if (a == "--a4")
+        {
+            if (! next (v)) return {};
+            if (! parseNumber (v, number) || number < 415.0 || number > 466.0)
+            {
+                error = "A4 must be between 415 and 466 Hz, got '" + v + "'";
+                return {};
+            }
+            o.a4 = number;
         }
         else if (a == "--quiet")
         {

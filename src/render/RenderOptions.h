@@ -29,6 +29,10 @@ struct RenderOptions
     juce::File stateFile;
     juce::String preset;    // a ".dolmpreset" file or a library preset "Category/Name"
     juce::String voiceType; // "Mixed", "Male", "Female" or 0..2; empty keeps the state's
+    juce::File scaleFile;   // ".scl"; implies --tuning scala unless --tuning says otherwise
+    juce::File mappingFile; // ".kbm"
+    juce::String tuning;    // "equal", "scala" or "pure"; empty keeps the state's
+    double a4 = 0.0;        // reference pitch in Hz; 0 keeps the state's
     bool quiet = false;
     bool listPresets = false;    // print the preset library and render nothing
     bool listParameters = false; // print the parameters and render nothing

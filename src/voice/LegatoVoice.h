@@ -5,7 +5,8 @@
 namespace dolm
 {
 /** A synthesiser voice that can be moved to another note while it sounds, as WaveSynth does in
-    legato mode. All calls come from the synthesiser under its lock (audio thread). */
+    legato mode, and retuned while it sounds (tuning messages, pure intonation). All calls come
+    from the synthesiser under its lock (audio thread). */
 class LegatoVoice : public juce::SynthesiserVoice
 {
 public:
@@ -17,5 +18,14 @@ public:
 
     /** The note set by the last startNote or legatoNoteChange; -1 before the first note. */
     virtual int getCurrentNote() const noexcept = 0;
+
+    /** The synthesiser's tuning has a new frequency for the current note: the sounding note moves
+        there at once, keeping any glide and unison detune it is in. (A voice that keeps no pitch
+        of its own ignores it.) */
+    virtual void tuningChanged() noexcept {}
+
+    /** Pure intonation: sing `cents` away from the note's tuned frequency, gliding there over
+        `glideSamples` (a note that has not sounded yet starts there). */
+    virtual void setIntonation (float /*cents*/, int /*glideSamples*/) noexcept {}
 };
 } // namespace dolm

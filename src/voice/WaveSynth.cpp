@@ -1,5 +1,7 @@
 #include "voice/WaveSynth.h"
 
+#include "tuning/JustIntonation.h"
+
 namespace dolm
 {
 WaveSynth::WaveSynth()
@@ -50,6 +52,15 @@ bool WaveSynth::hasLearned (int control) const noexcept
     return (control == 1 ? learnedCtrl1 : learnedCtrl2).load();
 }
 
+void WaveSynth::setTuning (const TuningTable& table, bool pure, double glideSeconds)
+{
+    TuningUpdate update;
+    update.table = table;
+    update.pure = pure ? 1 : 0;
+    update.glideSeconds = (float) glideSeconds;
+    tuningMailbox.publish (update);
+}
+
 float WaveSynth::getControllerValue (int control) const noexcept
 {
     return (control == 1 ? ctrl1Value : ctrl2Value).load (std::memory_order_relaxed);
@@ -63,6 +74,8 @@ float WaveSynth::keyTrackValue (int midiNote) noexcept
 //==============================================================================
 void WaveSynth::handleMidiEvent (const juce::MidiMessage& message)
 {
+    pickUpTuning();
+
     const auto* raw = message.getRawData();
     if (message.getRawDataSize() > 0 && raw[0] < 0xf0)
     {
@@ -70,13 +83,99 @@ void WaveSynth::handleMidiEvent (const juce::MidiMessage& message)
         juce::MidiMessage onChannelOne (message);
         onChannelOne.setChannel (1);
         juce::Synthesiser::handleMidiEvent (onChannelOne);
+        if (pureIntonation)
+            updateIntonation (false);
+        return;
+    }
+    if (message.isSysEx())
+    {
+        handleTuningMessage (message);
         return;
     }
     juce::Synthesiser::handleMidiEvent (message);
 }
 
+void WaveSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    pickUpTuning();
+    juce::Synthesiser::renderVoices (buffer, startSample, numSamples);
+}
+
+//==============================================================================
+void WaveSynth::pickUpTuning() noexcept
+{
+    const bool wasPure = pureIntonation;
+    TuningUpdate update;
+    if (! tuningMailbox.fetchIfNew (update))
+        return;
+
+    tuning = update.table;
+    pureIntonation = update.pure != 0;
+    pureGlideSeconds = update.glideSeconds;
+
+    for (auto* voice : voices)
+        if (auto* legato = dynamic_cast<LegatoVoice*> (voice))
+        {
+            legato->tuningChanged();
+            if (wasPure && ! pureIntonation)
+                legato->setIntonation (0.0f, (int) (pureGlideSeconds * getSampleRate()));
+        }
+    if (pureIntonation)
+        updateIntonation (true);
+}
+
+void WaveSynth::handleTuningMessage (const juce::MidiMessage& message) noexcept
+{
+    const auto result = applyMidiTuningMessage (message.getSysExData(), message.getSysExDataSize(), tuning);
+    if (! result.realTime)
+        return;
+
+    for (auto* voice : voices)
+        if (auto* legato = dynamic_cast<LegatoVoice*> (voice))
+            if (voice->isVoiceActive() && keyIn (result.changedKeys, legato->getCurrentNote()))
+                legato->tuningChanged();
+}
+
+void WaveSynth::updateIntonation (bool evenIfUnchanged) noexcept
+{
+    constexpr int capacity = 128;
+    std::array<LegatoVoice*, capacity> held {};
+    std::array<int, capacity> notes {};
+    std::array<uint32_t, 4> chord {};
+    int count = 0;
+    for (auto* voice : voices)
+    {
+        auto* legato = dynamic_cast<LegatoVoice*> (voice);
+        if (count == capacity || legato == nullptr || ! voice->isVoiceActive() || legato->isNoteReleased())
+            continue;
+        const int note = legato->getCurrentNote();
+        if (note < 0 || note > 127)
+            continue;
+        held[(size_t) count] = legato;
+        notes[(size_t) count++] = note;
+        chord[(size_t) note >> 5] |= 1u << (note & 31);
+    }
+
+    if (chord == lastChord && ! evenIfUnchanged)
+        return;
+    lastChord = chord;
+
+    std::array<float, capacity> cents {};
+    JustIntonation::chordOffsets (notes.data(), count, cents.data());
+    const int glide = (int) (pureGlideSeconds * getSampleRate());
+    for (int i = 0; i < count; ++i)
+        held[(size_t) i]->setIntonation (cents[(size_t) i], glide);
+}
+
 void WaveSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
+    if (tuning.isSilent (midiNoteNumber))
+    {
+        // An unmapped key: nothing sounds, and its note-off must not end a legato line either.
+        silencedKeys[(size_t) midiNoteNumber >> 5] |= 1u << (midiNoteNumber & 31);
+        return;
+    }
+
     if (ctrl1Source.load() == sourceKeyTrack)
         ctrl1Value.store (keyTrackValue (midiNoteNumber));
     if (ctrl2Source.load() == sourceKeyTrack)
@@ -113,6 +212,12 @@ void WaveSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 
 void WaveSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
 {
+    if (keyIn (silencedKeys, midiNoteNumber))
+    {
+        silencedKeys[(size_t) midiNoteNumber >> 5] &= ~(1u << (midiNoteNumber & 31));
+        return;
+    }
+
     if (! legatoMode.load())
     {
         juce::Synthesiser::noteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);

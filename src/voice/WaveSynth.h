@@ -3,6 +3,9 @@
 #include "voice/HeldNotes.h"
 #include "voice/LegatoVoice.h"
 #include "voice/RandomSource.h"
+#include "reverb/SettingsMailbox.h"
+#include "tuning/MidiTuning.h"
+#include "tuning/TuningTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,6 +26,11 @@ namespace dolm
     Ctrl 1 and Ctrl 2 each follow one source: a controller number 0..127, channel pressure
     (sourceChannelPressure) or the note number (sourceKeyTrack). A control armed for learning takes
     the number of the next controller message.
+
+    Tuning: every note sings the frequency of its key in the tuning table (keys a keyboard mapping
+    leaves out stay silent). The message thread hands over whole tables; MIDI Tuning Standard
+    messages change the table on the audio thread, real-time ones also retune sounding notes. In
+    pure intonation, held chords are retuned towards pure intervals (JustIntonation).
 
     Threads: MIDI handling and rendering run on the audio thread under the synthesiser's lock (the
     framework's renderNextBlock takes it). Sources, learn flags and values are atomics that the
@@ -55,8 +63,17 @@ public:
     /** True once the armed control has taken a controller number (polled by the editor). */
     bool hasLearned (int control) const noexcept;
 
+    /** A new tuning (message thread): taken up by the audio thread before its next MIDI event or
+        rendering, and applied to sounding notes as well. pureIntonation retunes held chords, each
+        note settling over glideSeconds. Replaces whatever tuning messages changed. */
+    void setTuning (const TuningTable& table, bool pureIntonation, double glideSeconds);
+
     //==============================================================================
     // Read by the voices every block (audio thread).
+
+    /** The tuning the notes sing (audio thread). */
+    const TuningTable& getTuning() const noexcept { return tuning; }
+    bool isPureIntonation() const noexcept { return pureIntonation; }
 
     /** Current value 0..1 of Ctrl 1 or Ctrl 2. */
     float getControllerValue (int control) const noexcept;
@@ -82,11 +99,23 @@ public:
 
 protected:
     void handleMidiEvent (const juce::MidiMessage&) override;
+    void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
 
 private:
     LegatoVoice* firstHeldVoice() const noexcept;
     void releaseAllVoices (float velocity) noexcept;
     void forgetHeldNotes() noexcept;
+
+    /** Takes up a tuning handed over by the message thread (audio thread). */
+    void pickUpTuning() noexcept;
+    void handleTuningMessage (const juce::MidiMessage&) noexcept;
+    /** Pure intonation: retunes the held notes when the chord they form has changed. */
+    void updateIntonation (bool evenIfUnchanged) noexcept;
+    static bool keyIn (const std::array<uint32_t, 4>& keys, int key) noexcept
+    {
+        return (keys[(size_t) (key & 127) >> 5] >> (key & 31) & 1u) != 0;
+    }
 
     std::atomic<bool> legatoMode { true };
 
@@ -105,6 +134,21 @@ private:
     float lastVelocity = 0.0f;
 
     RandomSource random;
+
+    struct TuningUpdate
+    {
+        TuningTable table = TuningTable::equalTemperament();
+        int32_t pure = 0;
+        float glideSeconds = 0.2f;
+    };
+    SettingsMailbox<TuningUpdate> tuningMailbox;
+
+    // Audio thread.
+    TuningTable tuning = TuningTable::equalTemperament();
+    bool pureIntonation = false;
+    float pureGlideSeconds = 0.2f;
+    std::array<uint32_t, 4> silencedKeys {}; // note-ons dropped because their key was silent
+    std::array<uint32_t, 4> lastChord {};    // the held notes pure intonation last tuned
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveSynth)
 };

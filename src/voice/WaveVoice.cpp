@@ -27,11 +27,6 @@ inline int rampSamples (double seconds, double rate) noexcept
     const double n = std::floor (seconds * rate);
     return n > 0.0 ? (n < 1.0e9 ? (int) n : 1000000000) : 0;
 }
-
-inline double noteFrequency (int midiNote) noexcept
-{
-    return 440.0 * std::pow (2.0, (midiNote - 69) / 12.0);
-}
 } // namespace
 
 /** The two wavelets a reference slot crossfades between, as the oscillator needs them: their
@@ -195,7 +190,7 @@ void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesiser
 {
     NoteStart note (synth.getRandomSource());
     note.randomness = limitUnit (params[Param::voiceRandomness]);
-    note.noteFrequency = noteFrequency (midiNoteNumber);
+    note.noteFrequency = noteHz = synth.getTuning().frequency (midiNoteNumber);
     note.vowel = limitUnit (params[Param::vowel]);
     note.velocity = velocity;
     note.layerCount = roundedParameter (params[Param::numVoices], 1, 2);
@@ -205,6 +200,8 @@ void WaveVoice::startNote (int midiNoteNumber, float velocity, juce::Synthesiser
 
     currentNote = midiNoteNumber;
     released = false;
+    freshNote = true;
+    intonation.reset (0.0f);
     updateSubVoiceCount (note.layerCount);
 
     bendRamp.reset ((float) (pitchWheelPosition - 8192) / 8192.0f);
@@ -300,7 +297,7 @@ void WaveVoice::legatoNoteChange (int midiNote, float velocity)
     currentNote = midiNote;
     random.nextBipolar(); // drawn and not used, keeping the draw sequence of a note change
 
-    const double fNote = noteFrequency (midiNote);
+    const double fNote = noteHz = synth.getTuning().frequency (midiNote);
     const double glideTime = params[Param::legatoPitchGlideTime];
     const double tweenTime = params[Param::legatoVelocityTweenTime];
     const int glide = rampSamples (glideTime * glideTime, rate);
@@ -313,6 +310,27 @@ void WaveVoice::legatoNoteChange (int midiNote, float velocity)
         sv.pitch.setTarget ((float) target, glide);
         sv.velocity.setTarget (velocity, tween);
     }
+}
+
+void WaveVoice::tuningChanged() noexcept
+{
+    if (currentNote < 0)
+        return;
+    const double hz = synth.getTuning().frequency (currentNote);
+    if (hz == noteHz)
+        return;
+    const auto ratio = (float) (hz / noteHz);
+    for (auto& sv : subVoices)
+        sv.pitch.scale (ratio);
+    noteHz = hz;
+}
+
+void WaveVoice::setIntonation (float cents, int glideSamples) noexcept
+{
+    if (freshNote)
+        intonation.reset (cents);
+    else
+        intonation.setTarget (cents, glideSamples);
 }
 
 //==============================================================================
@@ -344,30 +362,48 @@ void WaveVoice::fillControllerRamps (int start, int end) noexcept
 {
     ctrl1Ramp.setTarget (synth.getControllerValue (1), rampSamples (params[Param::ctrl1Attack], rate));
     ctrl2Ramp.setTarget (synth.getControllerValue (2), rampSamples (params[Param::ctrl2Attack], rate));
-    const float semitonesPerUnit = (float) roundedParameter (params[Param::pitchBendRange], 0, 24) / 12.0f;
+    const int bendRange = roundedParameter (params[Param::pitchBendRange], 0, 24);
+    const float semitonesPerUnit = (float) bendRange / 12.0f;
 
-    controllersSteady = ! bendRamp.isRamping() && ! ctrl1Ramp.isRamping() && ! ctrl2Ramp.isRamping();
+    // The wheel bends along the tuning: by plain semitones in an equal tuning, otherwise to the
+    // tuned frequency of the (fractional) key it reaches.
+    const auto& tuning = synth.getTuning();
+    const bool equalSteps = tuning.equalSteps;
+    const int note = currentNote;
+    auto pitchRatio = [&] (float bend, float cents) noexcept -> float {
+        if (equalSteps)
+            return cents == 0.0f ? std::exp2 (bend * semitonesPerUnit)
+                                 : std::exp2 (bend * semitonesPerUnit + cents * (1.0f / 1200.0f));
+        const double r = tuning.bendRatio (note, (double) bend * bendRange);
+        return (float) (cents == 0.0f ? r : r * std::exp2 (cents / 1200.0));
+    };
+
+    controllersSteady = ! bendRamp.isRamping() && ! ctrl1Ramp.isRamping() && ! ctrl2Ramp.isRamping()
+                        && ! intonation.isRamping();
     if (controllersSteady)
     {
         // Steady wheel and controllers, the usual case.
-        std::fill (bendRatio + start, bendRatio + end, std::exp2 (bendRamp.next() * semitonesPerUnit));
+        std::fill (bendRatio + start, bendRatio + end, pitchRatio (bendRamp.next(), intonation.next()));
         std::fill (ctrl1 + start, ctrl1 + end, ctrl1Ramp.next());
         std::fill (ctrl2 + start, ctrl2 + end, ctrl2Ramp.next());
         return;
     }
 
     float bend = bendRamp.next();
-    float ratio = std::exp2 (bend * semitonesPerUnit);
+    float cents = intonation.next();
+    float ratio = pitchRatio (bend, cents);
     for (int j = start; j < end; ++j)
     {
         if (j > start)
         {
             // A wheel at rest needs no new exponential.
             const float nextBend = bendRamp.next();
-            if (nextBend != bend)
+            const float nextCents = intonation.next();
+            if (nextBend != bend || nextCents != cents)
             {
                 bend = nextBend;
-                ratio = std::exp2 (bend * semitonesPerUnit);
+                cents = nextCents;
+                ratio = pitchRatio (bend, cents);
             }
         }
         bendRatio[j] = ratio;
@@ -413,6 +449,8 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     filters.process ({ workLeft, workRight, frequency }, output.getWritePointer (0),
                      output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr,
                      startSample, soundingEnd - startSample, params[Param::body], controlInterval);
+
+    freshNote = false;
 
     bool stillActive = false;
     for (auto& sv : subVoices)

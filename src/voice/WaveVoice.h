@@ -56,12 +56,16 @@ public:
     void legatoNoteChange (int midiNote, float velocity) override;
     bool isNoteReleased() const noexcept override { return released; }
     int getCurrentNote() const noexcept override { return currentNote; }
+    void tuningChanged() noexcept override;
+    void setIntonation (float cents, int glideSamples) noexcept override;
 
     //==============================================================================
     // Inspection (tests, benchmarks).
     int getSubVoiceCount() const noexcept { return subVoiceCount; }
     const SubVoice& getSubVoice (int k) const noexcept { return subVoices[(size_t) (k & 1)]; }
     double getPlaybackRate() const noexcept { return rate; }
+    /** The pure-intonation offset in cents the voice is at or gliding towards. */
+    float getIntonationTarget() const noexcept { return intonation.getTarget(); }
 
     /** 1 evaluates the modulation at every sample. Takes effect at the next control point. */
     void setControlInterval (int samples) noexcept { controlInterval = juce::jlimit (1, 256, samples); }
@@ -86,7 +90,8 @@ private:
     void updateSubVoiceCount (int count) noexcept;
     void startSubVoice (int k, const NoteStart&) noexcept;
     BlockSettings readBlockSettings() const noexcept;
-    /** Pitch-wheel ratio and Ctrl 1 / Ctrl 2 for every sample of the block. */
+    /** Pitch-wheel ratio (times the pure-intonation offset) and Ctrl 1 / Ctrl 2 for every sample
+        of the block. */
     void fillControllerRamps (int start, int end) noexcept;
     /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
         or the sample after the one on which its gain envelope ended). */
@@ -117,6 +122,8 @@ private:
 
     double rate = 44100.0;
     int currentNote = -1;
+    double noteHz = 440.0;  // the tuning's frequency of currentNote when it was last read
+    bool freshNote = false; // started and not yet rendered
     bool released = false;
     int subVoiceCount = 1;
     bool randomPanToggle = false;
@@ -127,6 +134,7 @@ private:
     LinearRamp<float> bendRamp;  // pitch wheel, -1..1
     LinearRamp<float> ctrl1Ramp; // 0..1
     LinearRamp<float> ctrl2Ramp; // 0..1
+    LinearRamp<float> intonation; // pure intonation, cents
 
     std::array<SubVoice, 2> subVoices;
     std::unique_ptr<WaveletSlotGrid> grid;

@@ -30,6 +30,8 @@ struct FakeTarget : StateTarget
     void setCtrlSource (int ctrl, int code) override { (ctrl == 1 ? ctrl1 : ctrl2) = code; }
     int getRoomType() const override { return room; }
     void setRoomType (int type) override { room = type; }
+    TuningSettings getTuning() const override { return tuning; }
+    void applyTuning (const TuningSettings& t) override { tuning = t; ++tuningWrites; }
     PresetLibrary& getPresetLibrary() override { return library; }
     const PresetLibrary& getPresetLibrary() const override { return library; }
     void stateChanged() override { ++changeMessages; }
@@ -52,7 +54,8 @@ struct FakeTarget : StateTarget
     bool legato = true;
     int reverb = 0, voiceType = 0, ctrl1 = 1, ctrl2 = -2, room = 0;
     std::array<int, 4> lfoShapes {};
-    int parameterWrites = 0, legatoSwitches = 0, lfoRebuilds = 0, changeMessages = 0;
+    TuningSettings tuning;
+    int parameterWrites = 0, legatoSwitches = 0, lfoRebuilds = 0, changeMessages = 0, tuningWrites = 0;
     PresetLibrary library;
 };
 
@@ -64,6 +67,7 @@ void expectSameSettings (const FakeTarget& a, const FakeTarget& b, bool withSour
     EXPECT_EQ (a.lfoShapes, b.lfoShapes);
     EXPECT_EQ (a.voiceType, b.voiceType);
     EXPECT_EQ (a.room, b.room);
+    EXPECT_TRUE (a.tuning == b.tuning);
     if (withSources)
     {
         EXPECT_EQ (a.ctrl1, b.ctrl1);
@@ -381,5 +385,67 @@ TEST_F (StateBlobTest, StartsFromTheBuiltInDefaultWithoutAUsableStartupPreset)
         applyStartupState (target);
         expectDefaultState (target, "missing");
     }
+}
+} // namespace dolm
+
+namespace dolm
+{
+namespace
+{
+TuningSettings justMajorTuning()
+{
+    TuningSettings t;
+    t.mode = TuningMode::scala;
+    t.a4 = 432.0;
+    t.scaleName = "ptolemy_major.scl";
+    t.scaleText = "Just major\n7\n9/8\n5/4\n4/3\n3/2\n5/3\n15/8\n2/1\n";
+    return t;
+}
+} // namespace
+
+TEST_F (StateBlobTest, TuningTravelsAfterTheFixedWordsAndOnlyWhenNotDefault)
+{
+    struct Case { const char* name; bool fromPresetManager; bool withPreset; };
+    for (const auto& c : { Case { "host", false, false }, Case { "host with preset", false, true },
+                           Case { "preset", true, false } })
+    {
+        FakeTarget saved;
+        saved.setDistinctValues (2);
+        if (c.withPreset)
+        {
+            ASSERT_TRUE (saved.library.selectPresetByName ("Pads", "Ooh"));
+        }
+        const auto plain = stateOf (saved, c.fromPresetManager);
+
+        saved.tuning = justMajorTuning();
+        const auto tuned = stateOf (saved, c.fromPresetManager);
+        ASSERT_GT (tuned.getSize(), StateBlob::largestSize) << c.name;
+        // Everything before the preset words is as without tuning.
+        EXPECT_EQ (std::memcmp (tuned.getData(), plain.getData(), plain.getSize()), 0) << c.name;
+        EXPECT_EQ (checkState (tuned.getData(), tuned.getSize()), "") << c.name;
+
+        FakeTarget restored;
+        read (restored, tuned, c.fromPresetManager);
+        expectSameSettings (saved, restored, ! c.fromPresetManager);
+        EXPECT_EQ (restored.library.getCurrentPreset().valid, c.withPreset) << c.name;
+
+        // A blob from before tuning existed (or with the default tuning) means the default tuning.
+        read (restored, plain, c.fromPresetManager);
+        EXPECT_TRUE (restored.tuning.isDefault()) << c.name;
+        EXPECT_EQ (restored.tuningWrites, 2) << c.name;
+    }
+
+    // A default tuning writes the blob exactly as before.
+    FakeTarget plainTarget;
+    EXPECT_EQ (stateOf (plainTarget, false).getSize(), StateBlob::size);
+
+    // A chunk that is cut short, or whose scale does not read, is not a state.
+    FakeTarget saved;
+    saved.tuning = justMajorTuning();
+    auto tuned = stateOf (saved, false);
+    EXPECT_EQ (checkState (tuned.getData(), tuned.getSize() - 4), juce::String (tuned.getSize() - 4) + " bytes is not the size of a state");
+    saved.tuning.scaleText = "broken\n-3\n";
+    tuned = stateOf (saved, false);
+    EXPECT_EQ (checkState (tuned.getData(), tuned.getSize()), "the tuning does not read: the scale has no pitches (count -3)");
 }
 } // namespace dolm
