@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <complex>
 
 namespace dolm
 {
@@ -20,55 +19,9 @@ juce::MidiMessage noteOn (int note) { return juce::MidiMessage::noteOn (1, note,
 juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 double equalTempered (int note) { return test::noteFrequency (note); }
 
-/** The frequency of the strongest component within `spanCents` of `guess` in [from, to):
-    the Hann-windowed spectrum scanned in quarter bins, then its peak narrowed down. */
 double peakFrequency (const float* x, int from, int to, double guess, double spanCents = 40.0)
 {
-    const int n = to - from;
-    std::vector<double> windowed ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        windowed[(size_t) i] = (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / n)) * x[from + i];
-
-    auto magnitude = [&] (double f) {
-        const std::complex<double> turn = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / rate);
-        std::complex<double> z (1.0, 0.0), sum (0.0, 0.0);
-        for (double v : windowed)
-        {
-            sum += v * z;
-            z *= turn;
-        }
-        return std::abs (sum);
-    };
-
-    const double lo = guess * std::exp2 (-spanCents / 1200.0), hi = guess * std::exp2 (spanCents / 1200.0);
-    const double step = rate / n / 4.0;
-    double best = lo, bestMagnitude = -1.0;
-    for (double f = lo; f <= hi; f += step)
-        if (const double m = magnitude (f); m > bestMagnitude)
-        {
-            best = f;
-            bestMagnitude = m;
-        }
-
-    // Golden section inside the main lobe.
-    const double g = 0.5 * (std::sqrt (5.0) - 1.0);
-    double a = best - step, b = best + step;
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double mc = magnitude (c), md = magnitude (d);
-    for (int i = 0; i < 30; ++i)
-    {
-        if (mc > md)
-        {
-            b = d; d = c; md = mc;
-            c = b - g * (b - a); mc = magnitude (c);
-        }
-        else
-        {
-            a = c; c = d; mc = md;
-            d = a + g * (b - a); md = magnitude (d);
-        }
-    }
-    return 0.5 * (a + b);
+    return test::peakFrequency (x, from, to, guess, rate, spanCents);
 }
 
 class TuningRendering : public ::testing::Test

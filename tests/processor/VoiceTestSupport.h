@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 namespace dolm::test
@@ -176,6 +177,57 @@ inline double amplitudeAt (const float* x, int from, int to, double frequency, d
         im += x[i] * std::sin (phase);
     }
     return 2.0 * std::hypot (re, im) / (to - from);
+}
+
+/** The frequency of the strongest component within `spanCents` of `guess` in [from, to):
+    the Hann-windowed spectrum scanned in quarter bins, then its peak narrowed down. */
+inline double peakFrequency (const float* x, int from, int to, double guess, double rate, double spanCents = 40.0)
+{
+    const int n = to - from;
+    std::vector<double> windowed ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        windowed[(size_t) i] = (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / n)) * x[from + i];
+
+    auto magnitude = [&] (double f) {
+        const std::complex<double> turn = std::polar (1.0, -juce::MathConstants<double>::twoPi * f / rate);
+        std::complex<double> z (1.0, 0.0), sum (0.0, 0.0);
+        for (double v : windowed)
+        {
+            sum += v * z;
+            z *= turn;
+        }
+        return std::abs (sum);
+    };
+
+    const double lo = guess * std::exp2 (-spanCents / 1200.0), hi = guess * std::exp2 (spanCents / 1200.0);
+    const double step = rate / n / 4.0;
+    double best = lo, bestMagnitude = -1.0;
+    for (double f = lo; f <= hi; f += step)
+        if (const double m = magnitude (f); m > bestMagnitude)
+        {
+            best = f;
+            bestMagnitude = m;
+        }
+
+    // Golden section inside the main lobe.
+    const double g = 0.5 * (std::sqrt (5.0) - 1.0);
+    double a = best - step, b = best + step;
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double mc = magnitude (c), md = magnitude (d);
+    for (int i = 0; i < 30; ++i)
+    {
+        if (mc > md)
+        {
+            b = d; d = c; md = mc;
+            c = b - g * (b - a); mc = magnitude (c);
+        }
+        else
+        {
+            a = c; c = d; mc = md;
+            d = a + g * (b - a); md = magnitude (d);
+        }
+    }
+    return 0.5 * (a + b);
 }
 
 inline double noteFrequency (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
