@@ -1,6 +1,7 @@
 // The plug-in's own window through the framework's VST3 hosting: its size at each stored zoom, and
 // opening and closing windows of two instances in turn.
 
+#include "host/Vst3Bundle.h"
 #include "platform/DataFolders.h"
 #include "processor/VoiceTestSupport.h"
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, juce::File (DOLM_VST3_BUNDLE).getFullPathName());
+        format.findAllTypesForFile (found, test::vst3BundleUnderTest().getFullPathName());
         ASSERT_EQ (found.size(), 1);
         description = *found[0];
     }

@@ -1,5 +1,6 @@
 // Loads the built VST3 bundle the way a host does and exercises it through the VST3 interface.
 
+#include "host/Vst3Bundle.h"
 #include "processor/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
 
     void SetUp() override
     {
-        const juce::File bundle (DOLM_VST3_BUNDLE);
+        const auto bundle = test::vst3BundleUnderTest();
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
 
         juce::OwnedArray<juce::PluginDescription> found;

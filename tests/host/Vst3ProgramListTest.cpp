@@ -2,6 +2,7 @@
 // through the component's unit information, since the framework's host lists programs only for
 // plug-ins with a program-change parameter (more than one program).
 
+#include "host/Vst3Bundle.h"
 #include "processor/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST (Vst3ProgramList, OffersOneProgramWithAName)
     test::SyntheticSingerFolders folders;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (DOLM_VST3_BUNDLE).getFullPathName());
+    format.findAllTypesForFile (found, test::vst3BundleUnderTest().getFullPathName());
     ASSERT_EQ (found.size(), 1);
     juce::String error;
     auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
