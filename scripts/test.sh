@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite, in four stages:
+# Builds everything and runs the whole test suite, in five stages:
 #   release  release build: every unit test, the VST3 and LV2 hosting tests, the renderer tests;
+#   package  the Debian package (build-deb/, prefix /usr): lintian, then installed with apt-get,
+#            tried as installed (scripts/package-check.sh) and removed again;
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer build: the tests that parse outside input
 #            (singer material, state blobs, preset files) and those of the voices' wavelet reads;
 #   tsan     ThreadSanitizer build: the concurrency tests;
@@ -8,9 +10,10 @@
 #            with both sanitizers, DOLM_FUZZ_SECONDS each (default 60); any crash, leak or
 #            undefined behaviour fails the stage and leaves the input in build-fuzz/findings/.
 #
-#   bash scripts/test.sh [stage...]          (default: all four, in this order)
+#   bash scripts/test.sh [stage...]          (default: all five, in this order)
 #
-# Build folders: build/, build-asan/, build-tsan/, build-fuzz/ (DOLM_BUILD_DIR replaces "build").
+# Build folders: build/, build-deb/, build-asan/, build-tsan/, build-fuzz/ (DOLM_BUILD_DIR replaces
+# "build").
 # Every folder is configured with the options its stage needs stated explicitly, so a folder
 # configured earlier for something else (scripts/install.sh turns the tests off in build/) is
 # switched back; ctest fails when it finds no tests. Each stage prints how long it took.
@@ -26,11 +29,11 @@ export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
 export CTEST_OUTPUT_ON_FAILURE=1
 
 stages=("$@")
-[ ${#stages[@]} -gt 0 ] || stages=(release asan tsan fuzz)
+[ ${#stages[@]} -gt 0 ] || stages=(release package asan tsan fuzz)
 for stage in "${stages[@]}"; do
     case "$stage" in
-        release|asan|tsan|fuzz) ;;
-        *) echo "unknown stage '$stage' (release, asan, tsan, fuzz)" >&2; exit 2 ;;
+        release|package|asan|tsan|fuzz) ;;
+        *) echo "unknown stage '$stage' (release, package, asan, tsan, fuzz)" >&2; exit 2 ;;
     esac
 done
 
@@ -45,11 +48,26 @@ run_stage() {
 }
 
 # Release: everything, plug-ins and benchmarks included (the benchmarks are built, not run).
-stage_release() {
+configure_release() {
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOLM_SANITIZE= \
           -DDOLM_BUILD_TESTS=ON -DDOLM_BUILD_PLUGIN=ON -DDOLM_BUILD_BENCHMARKS=ON
+}
+
+stage_release() {
+    configure_release
     cmake --build "$build" -j"$jobs"
     ctest --test-dir "$build" -j"$jobs" --timeout 600 --no-tests=error
+}
+
+# Package: the product alone, with the prefix /usr it is installed at (scripts/package.sh). The
+# VST3 hosting tests that load the installed bundle come from the release build (built here if
+# that stage did not run).
+stage_package() {
+    local dir="$build-deb"
+    DOLM_BUILD_DIR="$build" bash scripts/package.sh
+    configure_release
+    cmake --build "$build" -j"$jobs" --target test_host
+    bash scripts/package-check.sh "$dir"/dolm_*.deb "$build/tests/test_host" "$dir/content/demo/dolm-demo.mid"
 }
 
 stage_asan() {
