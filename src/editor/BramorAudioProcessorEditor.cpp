@@ -1,6 +1,7 @@
 #include "editor/BramorAudioProcessorEditor.h"
 
 #include "editor/ValueDisplay.h"
+#include "processor/StateBlob.h"
 #include "editor/widgets/EditorImages.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ int listIndexOfSpatialType (float normalised) noexcept
 BramorAudioProcessorEditor::BramorAudioProcessorEditor (BramorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      presetController (*this, p.getPresetLibrary()),
+      presetController (*this, p.getPresetLibrary(), &p.getSettings()),
       presetLook (PMLook::load()),
       presetView (p.getPresetLibrary(), *this, presetController, presetLook),
       zoom (p.getSettings(), *this, [this] (float scale) { applyZoom (scale); })
@@ -334,6 +335,11 @@ juce::MemoryBlock BramorAudioProcessorEditor::getPresetData()
 void BramorAudioProcessorEditor::setPresetData (const void* data, size_t size)
 {
     audioProcessor.setPresetData (data, size);
+}
+
+bool BramorAudioProcessorEditor::isApplicablePresetData (const void* data, size_t size)
+{
+    return checkState (data, size).isEmpty();
 }
 
 juce::Rectangle<int> BramorAudioProcessorEditor::getPopupBounds (int index)

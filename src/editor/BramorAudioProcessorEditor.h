@@ -50,6 +50,7 @@ public:
     // PresetManagerController::PresetDataProvider
     juce::MemoryBlock getPresetData() override;
     void setPresetData (const void* data, size_t size) override;
+    bool isApplicablePresetData (const void* data, size_t size) override;
 
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -4,9 +4,41 @@
 
 namespace dolm
 {
+namespace
+{
+juce::String quoted (const juce::File& file)
+{
+    return "\"" + file.getFileName() + "\"";
+}
+
+/** Why a file chosen for import could not be read, as a sentence. */
+juce::String readFailure (const juce::File& file)
+{
+    if (! file.exists())
+        return "Could not read " + quoted (file) + ": the file does not exist";
+    if (file.isDirectory() || file.getSize() > PresetFormat::maxFileSize)
+        return quoted (file) + " is not a Dolm preset";
+
+    juce::FileInputStream in (file);
+    const auto reason = in.getStatus().getErrorMessage();
+    return "Could not read " + quoted (file)
+         + (reason.isNotEmpty() ? ": " + reason.substring (0, 1).toLowerCase() + reason.substring (1) : juce::String());
+}
+
+/** The file an export writes: the chosen one, with the preset extension added unless it has it. */
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    if (chosen.hasFileExtension (PresetFormat::extension))
+        return chosen;
+    return chosen.getSiblingFile (chosen.getFileName() + "." + PresetFormat::extension);
+}
+} // namespace
+
 PresetManagerController::PresetManagerController (PresetDataProvider& dataProvider, PresetLibrary& presetLibrary,
+                                                  juce::PropertiesFile* settings,
                                                   std::unique_ptr<PresetFileDialogs> fileDialogs)
-    : provider (dataProvider), library (presetLibrary), dialogs (std::move (fileDialogs))
+    : provider (dataProvider), library (presetLibrary), dialogs (std::move (fileDialogs)),
+      recentFolder (settings, recentFolderKey)
 {
 }
 
@@ -37,7 +69,7 @@ juce::MemoryBlock PresetManagerController::getPresetData()
 bool PresetManagerController::applyPresetBytes (const juce::MemoryBlock& bytes)
 {
     const auto payload = unwrapPresetData (bytes);
-    if (! payload)
+    if (! payload || ! provider.isApplicablePresetData (payload->data, payload->size))
         return false;
     provider.setPresetData (payload->data, payload->size);
     return true;
@@ -48,7 +80,7 @@ void PresetManagerController::importPreset()
     if (dialogs == nullptr)
         return;
 
-    dialogs->chooseFileToImport ([weakThis = juce::WeakReference<PresetManagerController> (this)] (const juce::File& file) {
+    dialogs->chooseFileToImport (recentFolder.getStartFolder(), [weakThis = juce::WeakReference<PresetManagerController> (this)] (const juce::File& file) {
         if (weakThis != nullptr && file != juce::File())
             weakThis->importFile (file);
     });
@@ -56,15 +88,22 @@ void PresetManagerController::importPreset()
 
 void PresetManagerController::importFile (const juce::File& file)
 {
-    if (const auto bytes = readPresetFileBytes (file); bytes && applyPresetBytes (*bytes))
-    {
-        library.setUnlistedCurrentPreset (presetDisplayName (file.getFileName(), true));
-        if (view != nullptr)
-            view->showUnlistedCurrent();
-    }
+    const auto bytes = readPresetFileBytes (file);
+    if (! bytes)
+        return showFailure ("Import failed", readFailure (file));
 
+    const auto payload = unwrapPresetData (*bytes);
+    if (! payload || ! provider.isApplicablePresetData (payload->data, payload->size))
+        return showFailure ("Import failed", quoted (file) + " is not a Dolm preset");
+
+    provider.setPresetData (payload->data, payload->size);
+    recentFolder.remember (file);
+    library.setUnlistedCurrentPreset (presetDisplayName (file.getFileName(), true));
     if (view != nullptr)
+    {
+        view->showUnlistedCurrent();
         view->closeBrowser();
+    }
 }
 
 void PresetManagerController::exportPreset()
@@ -76,11 +115,43 @@ void PresetManagerController::exportPreset()
     const auto payload = provider.getPresetData();
     auto wrapped = wrapPresetData (payload.getData(), payload.getSize());
 
-    dialogs->chooseFileToExport ([weakThis = juce::WeakReference<PresetManagerController> (this),
-                                  wrapped = std::move (wrapped)] (const juce::File& file) {
+    const auto folder = recentFolder.getStartFolder();
+    const auto& name = library.getCurrentPreset().name;
+    const auto suggested = isSafePresetName (name) ? folder.getChildFile (name + "." + PresetFormat::extension) : folder;
+
+    dialogs->chooseFileToExport (suggested, [weakThis = juce::WeakReference<PresetManagerController> (this),
+                                             wrapped = std::move (wrapped)] (const juce::File& file) {
         if (weakThis != nullptr && file != juce::File())
-            weakThis->exportWriter.write (file, wrapped); // a failure is silent and keeps the old file
+            weakThis->exportTo (file, wrapped);
     });
+}
+
+void PresetManagerController::exportTo (const juce::File& chosen, const juce::MemoryBlock& wrapped)
+{
+    const auto target = withPresetExtension (chosen);
+    if (target == chosen || ! target.exists())
+        return writeExport (target, wrapped);
+
+    // The dialogue asked about the name as typed; the file written has another one.
+    dialogs->confirmOverwrite (target, [weakThis = juce::WeakReference<PresetManagerController> (this),
+                                        target, wrapped] (bool replace) {
+        if (weakThis != nullptr && replace)
+            weakThis->writeExport (target, wrapped);
+    });
+}
+
+void PresetManagerController::writeExport (const juce::File& target, const juce::MemoryBlock& wrapped)
+{
+    // A failure keeps any previous file of that name.
+    if (const auto result = exportWriter.write (target, wrapped); result.failed())
+        return showFailure ("Export failed", "Could not write " + quoted (target) + ": " + result.getErrorMessage());
+    recentFolder.remember (target);
+}
+
+void PresetManagerController::showFailure (const juce::String& title, const juce::String& message)
+{
+    if (view != nullptr)
+        view->showFailure (title, message);
 }
 
 void PresetManagerController::deletePreset (int c, int i)

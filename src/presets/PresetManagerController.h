@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RecentFolder.h"
 #include "presets/PresetFileDialogs.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetNavigation.h"
@@ -56,6 +57,9 @@ public:
         virtual juce::MemoryBlock getPresetData() = 0;
         /** Applies a preset payload. */
         virtual void setPresetData (const void* data, size_t size) = 0;
+        /** Whether a payload read from a file is a state this instrument can apply (checked
+            before an import applies anything). */
+        virtual bool isApplicablePresetData (const void* /*data*/, size_t /*size*/) { return true; }
         /** Told after a library preset was applied. */
         virtual void presetLoaded (int32_t /*categoryHash*/, int32_t /*presetHash*/) {}
     };
@@ -74,9 +78,16 @@ public:
         /** As showCurrent, with no preset row marked (an imported sound). */
         virtual void showUnlistedCurrent() = 0;
         virtual void closeBrowser() = 0;
+        /** Tells that an import or export failed: a title and a short message saying what and why. */
+        virtual void showFailure (const juce::String& title, const juce::String& message) = 0;
     };
 
-    PresetManagerController (PresetDataProvider&, PresetLibrary&,
+    /** The settings key of the folder the import and export dialogues open in. */
+    static constexpr const char* recentFolderKey = "PresetFileFolder";
+
+    /** `settings` (the product's settings file; may be null) remembers the folder of the last
+        import or export, where both dialogues open next time. */
+    PresetManagerController (PresetDataProvider&, PresetLibrary&, juce::PropertiesFile* settings,
                              std::unique_ptr<PresetFileDialogs> = std::make_unique<NativePresetFileDialogs>());
     ~PresetManagerController() override;
 
@@ -86,12 +97,15 @@ public:
     //==============================================================================
     bool loadPreset (int categoryIndex, int presetIndex) override;
     juce::MemoryBlock getPresetData() override;
-    /** Asks for a file; a valid one is applied and shown as the (unlisted) current sound under its
-        file name. Once a file was chosen, valid or not, the browser closes; cancelling changes
-        nothing. */
+    /** Asks for a file, starting in the recent folder; a valid one is applied and shown as the
+        (unlisted) current sound under its file name, and the browser closes. A file that cannot
+        be read or is no preset changes nothing but a failure shown in the browser; cancelling
+        changes nothing. */
     void importPreset() override;
-    /** Captures the current sound, asks for a file and writes the wrapped preset there. An
-        existing file is replaced only once the new one is complete. */
+    /** Captures the current sound and asks for a file, suggesting the current preset's name in
+        the recent folder. A name without the preset extension gets it (asking before replacing
+        an existing file of that name). An existing file is replaced only once the new one is
+        complete; a failed write leaves everything as it was and is shown in the browser. */
     void exportPreset() override;
     /** Only user presets are deleted. Deleting the current preset leaves none current; after any
         deletion the category is rescanned and shown. */
@@ -114,11 +128,15 @@ public:
 private:
     bool step (std::optional<PresetLocation> target);
     void importFile (const juce::File&);
+    void exportTo (const juce::File& chosen, const juce::MemoryBlock& wrapped);
+    void writeExport (const juce::File& target, const juce::MemoryBlock& wrapped);
     bool applyPresetBytes (const juce::MemoryBlock&);
+    void showFailure (const juce::String& title, const juce::String& message);
 
     PresetDataProvider& provider;
     PresetLibrary& library;
     std::unique_ptr<PresetFileDialogs> dialogs;
+    RecentFolder recentFolder;
     View* view = nullptr;
     SafeFileWriter exportWriter { 16384 };
 

@@ -21,7 +21,9 @@ public:
 
     explicit SafeFileWriter (int streamBufferSize = 8192) : bufferSize (streamBufferSize) {}
 
-    bool write (const juce::File& target, const juce::MemoryBlock& bytes) const;
+    /** Ok, or a failure whose message says why in a few lower-case words ("permission denied",
+        "no space left on device", "the folder does not exist"). */
+    juce::Result write (const juce::File& target, const juce::MemoryBlock& bytes) const;
 
     void setWriteStep (WriteStep step) { writeStep = std::move (step); }
 

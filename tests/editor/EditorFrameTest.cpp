@@ -341,4 +341,17 @@ TEST_F (EditorFixture, EditorsShareOneFontSetWhileAnyIsOpen)
     EXPECT_EQ (EditorFonts::getUserCount(), 0);
 }
 } // namespace
+TEST_F (EditorFixture, OnlyStatesOfThisInstrumentAreImported)
+{
+    open();
+    const auto state = editor->getPresetData();
+    EXPECT_TRUE (editor->isApplicablePresetData (state.getData(), state.getSize()));
+    EXPECT_FALSE (editor->isApplicablePresetData (state.getData(), 200)); // a preset of the wrong size
+
+    juce::MemoryBlock noise (312);
+    juce::Random random (28);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    EXPECT_FALSE (editor->isApplicablePresetData (noise.getData(), noise.getSize()));
+}
 } // namespace dolm

@@ -17,11 +17,14 @@ struct FakeProvider : PresetManagerController::PresetDataProvider
     juce::MemoryBlock sound = test::payloadOf (300, 42);
 };
 
-/** Every file dialogue is cancelled. */
-struct CancelledDialogs : PresetFileDialogs
+/** Every file dialogue answers with `answer` (by default none: cancelled). */
+struct ScriptedDialogs : PresetFileDialogs
 {
-    void chooseFileToImport (Callback callback) override { callback ({}); }
-    void chooseFileToExport (Callback callback) override { callback ({}); }
+    void chooseFileToImport (const juce::File&, Callback callback) override { callback (answer); }
+    void chooseFileToExport (const juce::File&, Callback callback) override { callback (answer); }
+    void confirmOverwrite (const juce::File&, AnswerCallback reply) override { reply (false); }
+
+    juce::File answer;
 };
 
 /** Factory categories "Choirs" (Aah, Ooh) and "Solo" (Alto), the user subfolder "Mine" (Deep)
@@ -38,7 +41,9 @@ protected:
         writeUser ("Choir.dolmpreset", 5);
 
         library = std::make_unique<PresetLibrary>();
-        controller = std::make_unique<PresetManagerController> (provider, *library, std::make_unique<CancelledDialogs>());
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        controller = std::make_unique<PresetManagerController> (provider, *library, nullptr, std::move (scripted));
         owner.setSize (1024, 335);
         view = std::make_unique<PresetManagerView> (*library, owner, *controller, look);
         controller->setView (view.get());
@@ -105,6 +110,7 @@ protected:
     test::TemporaryDataFolders folders;
     FakeProvider provider;
     std::unique_ptr<PresetLibrary> library;
+    ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<PresetManagerController> controller;
     juce::Component owner;
     PMLook look = PMLook::load();
@@ -343,6 +349,29 @@ TEST_F (PresetBrowser, AnUnsafeNameWritesNothing)
     EXPECT_EQ (presetRows(), before);
 }
 } // namespace
+TEST_F (PresetBrowser, AFailedImportIsToldInTheOpenBrowserUntilOk)
+{
+    view->openBrowser();
+    clickCategory ("Choirs");
+    clickPreset (0);
+    ASSERT_EQ (library->getCurrentPreset().name, "Aah");
+    const auto sound = provider.sound;
+    dialogs->answer = test::writeFile (folders.userBase().getChildFile ("notes.txt"), test::payloadOf (100, 1));
+
+    mouse.click (centreOf (view->getButtonRow().getLoadButton()));
+
+    auto& notice = view->getFailureNotice();
+    ASSERT_EQ (notice.getParentComponent(), view.get());
+    EXPECT_TRUE (view->isBrowserOpen());
+    EXPECT_EQ (notice.getTitle(), "Import failed");
+    EXPECT_EQ (notice.getMessage(), "\"notes.txt\" is not a Dolm preset");
+    EXPECT_EQ (provider.sound, sound);
+    EXPECT_EQ (library->getCurrentPreset().name, "Aah");
+
+    mouse.click (centreOf (notice.getOkButton()));
+    EXPECT_EQ (notice.getParentComponent(), nullptr);
+    EXPECT_TRUE (view->isBrowserOpen());
+}
 } // namespace dolm
 
 namespace dolm

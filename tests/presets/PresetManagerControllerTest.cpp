@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace dolm
 {
 namespace
@@ -16,6 +18,8 @@ struct FakeProvider : PresetManagerController::PresetDataProvider
         sound = juce::MemoryBlock (data, size);
         ++applied;
     }
+    /** As the processor: only state blobs of the sizes it writes (300) or ships (312). */
+    bool isApplicablePresetData (const void*, size_t size) override { return size == 300 || size == 312; }
     void presetLoaded (int32_t categoryHash, int32_t presetHash) override { loadedHashes = { categoryHash, presetHash }; }
 
     juce::MemoryBlock sound = test::payloadOf (300, 42);
@@ -30,17 +34,38 @@ struct FakeView : PresetManagerController::View
     void showCurrent() override { calls.add ("showCurrent"); }
     void showUnlistedCurrent() override { calls.add ("showUnlistedCurrent"); }
     void closeBrowser() override { calls.add ("closeBrowser"); }
+    void showFailure (const juce::String& title, const juce::String& message) override
+    {
+        calls.add (title + ": " + message);
+    }
 
     juce::StringArray calls;
 };
 
-/** Answers every dialogue at once with the file set beforehand (none: cancelled). */
+/** Answers every dialogue at once with the file set beforehand (none: cancelled) and the
+    overwrite question with `replace`; remembers where each chooser was opened. */
 struct FakeDialogs : PresetFileDialogs
 {
-    void chooseFileToImport (Callback callback) override { requests.add ("import"); callback (answer); }
-    void chooseFileToExport (Callback callback) override { requests.add ("export"); callback (answer); }
+    void chooseFileToImport (const juce::File& folder, Callback callback) override
+    {
+        requests.add ("import");
+        openedAt = folder;
+        callback (answer);
+    }
+    void chooseFileToExport (const juce::File& suggestedFile, Callback callback) override
+    {
+        requests.add ("export");
+        openedAt = suggestedFile;
+        callback (answer);
+    }
+    void confirmOverwrite (const juce::File& file, AnswerCallback callback) override
+    {
+        requests.add ("replace " + file.getFileName() + "?");
+        callback (replace);
+    }
 
-    juce::File answer;
+    juce::File answer, openedAt;
+    bool replace = false;
     juce::StringArray requests;
 };
 
@@ -56,9 +81,18 @@ protected:
         writeFactory ("03_Textures/01_Cloud.dolmpreset", 4);
         writeFactory ("03_Textures/02_Sweep.dolmpreset", 5);
         library = std::make_unique<PresetLibrary>();
+        newController();
+    }
+
+    /** A controller as a new editor makes one, on settings read from the settings file. */
+    void newController()
+    {
+        controller.reset();
+        settings = std::make_unique<juce::PropertiesFile> (folders.userBase().getChildFile ("Dolm.settings"),
+                                                           juce::PropertiesFile::Options());
         auto fileDialogs = std::make_unique<FakeDialogs>();
         dialogs = fileDialogs.get();
-        controller = std::make_unique<PresetManagerController> (provider, *library, std::move (fileDialogs));
+        controller = std::make_unique<PresetManagerController> (provider, *library, settings.get(), std::move (fileDialogs));
         controller->setView (&view);
     }
 
@@ -76,6 +110,7 @@ protected:
     FakeView view;
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<PresetLibrary> library;
+    std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<PresetManagerController> controller;
 };
 } // namespace
@@ -96,39 +131,28 @@ TEST_F (PresetControllerTest, LoadAppliesTheFileWithoutChangingTheCurrentPreset)
     EXPECT_EQ (provider.applied, 1);
 }
 
-TEST_F (PresetControllerTest, ImportAcceptsWrappedAndRawFilesAndIgnoresOthers)
+TEST_F (PresetControllerTest, ImportAcceptsWrappedAndRawFiles)
 {
     const auto folder = folders.userBase().getChildFile ("elsewhere");
-    struct Case { const char* file; juce::MemoryBlock bytes; bool applied; const char* shownName; };
+    struct Case { const char* file; juce::MemoryBlock bytes; const char* shownName; };
     const Case cases[] = {
-        { "Shared.Take.dolmpreset", test::wrapped (test::payloadOf (300, 7)), true, "SharedTake" },
-        { "Old Raw.dolmpreset", test::payloadOf (312, 8), true, "Old Raw" },
-        { "Broken.dolmpreset", test::payloadOf (100, 9), false, nullptr },
+        { "Shared.Take.dolmpreset", test::wrapped (test::payloadOf (300, 7)), "SharedTake" },
+        { "Old Raw.dolmpreset", test::payloadOf (312, 8), "Old Raw" },
     };
 
     for (const auto& c : cases)
     {
         ASSERT_TRUE (library->setCurrentPreset (0, 0));
-        const auto before = provider.sound;
         view.calls.clear();
         dialogs->answer = test::writeFile (folder.getChildFile (c.file), c.bytes);
 
         controller->importPreset();
 
-        if (c.applied)
-        {
-            const auto payload = unwrapPresetData (c.bytes);
-            EXPECT_EQ (provider.sound, juce::MemoryBlock (payload->data, payload->size)) << c.file;
-            EXPECT_FALSE (library->getCurrentPreset().valid) << c.file;
-            EXPECT_EQ (library->getCurrentPreset().name, juce::String (c.shownName)) << c.file;
-            EXPECT_EQ (view.calls, juce::StringArray ({ "showUnlistedCurrent", "closeBrowser" })) << c.file;
-        }
-        else
-        {
-            EXPECT_EQ (provider.sound, before) << c.file;
-            EXPECT_TRUE (library->getCurrentPreset().valid) << c.file;
-            EXPECT_EQ (view.calls, juce::StringArray ({ "closeBrowser" })) << c.file;
-        }
+        const auto payload = unwrapPresetData (c.bytes);
+        EXPECT_EQ (provider.sound, juce::MemoryBlock (payload->data, payload->size)) << c.file;
+        EXPECT_FALSE (library->getCurrentPreset().valid) << c.file;
+        EXPECT_EQ (library->getCurrentPreset().name, juce::String (c.shownName)) << c.file;
+        EXPECT_EQ (view.calls, juce::StringArray ({ "showUnlistedCurrent", "closeBrowser" })) << c.file;
     }
 
     // Cancelling changes nothing and keeps the browser open.
@@ -138,6 +162,51 @@ TEST_F (PresetControllerTest, ImportAcceptsWrappedAndRawFilesAndIgnoresOthers)
     controller->importPreset();
     EXPECT_EQ (provider.applied, appliedBefore);
     EXPECT_TRUE (view.calls.isEmpty());
+}
+
+TEST_F (PresetControllerTest, AFailedImportSaysWhyAndChangesNothing)
+{
+    const auto folder = folders.userBase().getChildFile ("elsewhere");
+    juce::MemoryBlock randomBytes (500);
+    juce::Random random (27);
+    for (size_t i = 0; i < randomBytes.getSize(); ++i)
+        randomBytes[i] = (char) random.nextInt (256);
+    auto truncated = test::wrapped (test::payloadOf (300, 7));
+    truncated.setSize (200);
+    auto badSizeField = test::wrapped (test::payloadOf (300, 7));
+    badSizeField[12] = 0x7f;
+
+    struct Case { const char* file; juce::MemoryBlock bytes; const char* message; };
+    const Case cases[] = {
+        { "noise.bin", randomBytes, "\"noise.bin\" is not a Dolm preset" },
+        { "Cut.dolmpreset", truncated, "\"Cut.dolmpreset\" is not a Dolm preset" },
+        { "Sized.dolmpreset", badSizeField, "\"Sized.dolmpreset\" is not a Dolm preset" },
+        { "Small.dolmpreset", test::wrapped (test::payloadOf (200, 7)), "\"Small.dolmpreset\" is not a Dolm preset" },
+        { "Tiny.dolmpreset", test::payloadOf (100, 9), "\"Tiny.dolmpreset\" is not a Dolm preset" },
+    };
+
+    ASSERT_TRUE (library->setCurrentPreset (0, 1));
+    const auto sound = provider.sound;
+    for (const auto& c : cases)
+    {
+        view.calls.clear();
+        dialogs->answer = test::writeFile (folder.getChildFile (c.file), c.bytes);
+        controller->importPreset();
+
+        EXPECT_EQ (view.calls.joinIntoString (" | "), juce::String ("Import failed: ") + c.message) << c.file;
+        EXPECT_EQ (provider.applied, 0) << c.file;
+        EXPECT_EQ (provider.sound, sound) << c.file;
+        EXPECT_TRUE (library->getCurrentPreset().valid) << c.file;
+        EXPECT_EQ (library->getCurrentPreset().name, "Ooh") << c.file;
+    }
+
+    // A file that went away while the dialogue was open.
+    view.calls.clear();
+    dialogs->answer = folder.getChildFile ("Gone.dolmpreset");
+    controller->importPreset();
+    EXPECT_EQ (view.calls, juce::StringArray ({ "Import failed: Could not read \"Gone.dolmpreset\": the file does not exist" }));
+    EXPECT_EQ (provider.applied, 0);
+    EXPECT_EQ (settings->getValue (PresetManagerController::recentFolderKey), juce::String()) << "failures are not remembered";
 }
 
 TEST_F (PresetControllerTest, ExportWritesAWrappedPresetThatImportsToTheSameSound)
@@ -157,7 +226,49 @@ TEST_F (PresetControllerTest, ExportWritesAWrappedPresetThatImportsToTheSameSoun
     EXPECT_EQ (library->getCurrentPreset().name, "Exported");
 }
 
-TEST_F (PresetControllerTest, FailedExportKeepsTheExistingFile)
+TEST_F (PresetControllerTest, ANameWithoutTheExtensionGetsIt)
+{
+    const auto folder = folders.userBase().getChildFile ("exports");
+    folder.createDirectory();
+    struct Case { const char* typed; const char* written; };
+    const Case cases[] = {
+        { "exported", "exported.dolmpreset" },
+        { "Choir 1.2", "Choir 1.2.dolmpreset" },
+        { "Kept.dolmpreset", "Kept.dolmpreset" },
+        { "Upper.DOLMPRESET", "Upper.DOLMPRESET" },
+    };
+    for (const auto& c : cases)
+    {
+        dialogs->answer = folder.getChildFile (c.typed);
+        controller->exportPreset();
+        EXPECT_EQ (test::readFile (folder.getChildFile (c.written)), test::wrapped (provider.sound)) << c.typed;
+    }
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 4);
+    EXPECT_EQ (dialogs->requests, juce::StringArray ({ "export", "export", "export", "export" }));
+
+    // The file written exists under its final name only: the dialogue could not ask about it.
+    const auto before = test::readFile (folder.getChildFile ("exported.dolmpreset"));
+    provider.sound = test::payloadOf (300, 77);
+    dialogs->requests.clear();
+    dialogs->answer = folder.getChildFile ("exported");
+    dialogs->replace = false;
+    controller->exportPreset();
+    EXPECT_EQ (dialogs->requests, juce::StringArray ({ "export", "replace exported.dolmpreset?" }));
+    EXPECT_EQ (test::readFile (folder.getChildFile ("exported.dolmpreset")), before);
+
+    dialogs->replace = true;
+    controller->exportPreset();
+    EXPECT_EQ (test::readFile (folder.getChildFile ("exported.dolmpreset")), test::wrapped (test::payloadOf (300, 77)));
+
+    // Import of that file restores the sound.
+    provider.sound = test::payloadOf (300, 1);
+    dialogs->answer = folder.getChildFile ("exported.dolmpreset");
+    controller->importPreset();
+    EXPECT_EQ (provider.sound, test::payloadOf (300, 77));
+    EXPECT_EQ (library->getCurrentPreset().name, "exported");
+}
+
+TEST_F (PresetControllerTest, FailedExportSaysWhyAndKeepsTheExistingFile)
 {
     const auto file = test::writeFile (folders.userBase().getChildFile ("Keep.dolmpreset"), test::payloadOf (312, 3));
     dialogs->answer = file;
@@ -168,7 +279,97 @@ TEST_F (PresetControllerTest, FailedExportKeepsTheExistingFile)
 
     controller->exportPreset();
     EXPECT_EQ (test::readFile (file), test::payloadOf (312, 3));
-    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.dolmpreset").size(), 1);
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.tmp", juce::File::FollowSymlinks::no).size(), 0);
+    EXPECT_EQ (view.calls, juce::StringArray ({ "Export failed: Could not write \"Keep.dolmpreset\": writing failed" }));
+
+    // Into a folder that does not exist (any more).
+    view.calls.clear();
+    controller->getExportWriter().setWriteStep (nullptr);
+    dialogs->answer = folders.userBase().getChildFile ("gone/New.dolmpreset");
+    controller->exportPreset();
+    EXPECT_EQ (view.calls, juce::StringArray ({ "Export failed: Could not write \"New.dolmpreset\": the folder does not exist" }));
+}
+
+/** A folder nobody may write into, for the life of the object. Root may write anywhere, so a
+    root test process acts as "nobody" meanwhile (its saved user id brings it back). */
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (const juce::File& f) : folder (f)
+    {
+        folder.createDirectory();
+        chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        if (geteuid() == 0)
+            actingAsNobody = seteuid (65534) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (actingAsNobody)
+            [[maybe_unused]] const int restored = seteuid (0);
+        chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+    /** False when the test runs as root and could not drop its rights. */
+    bool isReadOnly() const { return geteuid() != 0; }
+
+private:
+    juce::File folder;
+    bool actingAsNobody = false;
+};
+
+TEST_F (PresetControllerTest, ExportIntoAReadOnlyFolderSaysSoAndLeavesNoFile)
+{
+    const auto folder = folders.userBase().getChildFile ("locked");
+    dialogs->answer = folder.getChildFile ("Mine");
+    {
+        ReadOnlyFolder readOnly (folder);
+        if (! readOnly.isReadOnly())
+            GTEST_SKIP() << "cannot give up root rights here";
+        controller->exportPreset();
+    }
+    EXPECT_EQ (view.calls, juce::StringArray ({ "Export failed: Could not write \"Mine.dolmpreset\": permission denied" }));
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 0);
+    EXPECT_EQ (settings->getValue (PresetManagerController::recentFolderKey), juce::String());
+}
+
+TEST_F (PresetControllerTest, DialoguesOpenWhereTheLastImportOrExportWasAcrossEditors)
+{
+    // Nothing remembered yet: the documents folder, with the current preset's name to export.
+    ASSERT_TRUE (library->selectPresetByName ("Textures", "Sweep"));
+    dialogs->answer = juce::File();
+    controller->exportPreset();
+    EXPECT_EQ (dialogs->openedAt, RecentFolder::documentsFolder().getChildFile ("Sweep.dolmpreset"));
+    controller->importPreset();
+    EXPECT_EQ (dialogs->openedAt, RecentFolder::documentsFolder());
+
+    // An export remembers its folder for the next editor, for both dialogues.
+    const auto exports = folders.userBase().getChildFile ("exports");
+    exports.createDirectory();
+    dialogs->answer = exports.getChildFile ("Sweep copy");
+    controller->exportPreset();
+    newController();
+    dialogs->answer = juce::File();
+    controller->importPreset();
+    EXPECT_EQ (dialogs->openedAt, exports);
+    controller->exportPreset();
+    EXPECT_EQ (dialogs->openedAt, exports.getChildFile ("Sweep.dolmpreset"));
+
+    // So does an import; a remembered folder that was removed falls back to the documents folder.
+    const auto shared = folders.userBase().getChildFile ("shared");
+    dialogs->answer = test::writeFile (shared.getChildFile ("Theirs.dolmpreset"), test::payloadOf (312, 9));
+    controller->importPreset();
+    newController();
+    dialogs->answer = juce::File();
+    controller->exportPreset();
+    EXPECT_EQ (dialogs->openedAt, shared.getChildFile ("Theirs.dolmpreset")); // the imported sound's name
+    shared.deleteRecursively();
+    controller->importPreset();
+    EXPECT_EQ (dialogs->openedAt, RecentFolder::documentsFolder());
+
+    // A current name that cannot be a file name is not suggested.
+    library->setUnlistedCurrentPreset ("** Imported **");
+    controller->exportPreset();
+    EXPECT_EQ (dialogs->openedAt, RecentFolder::documentsFolder());
 }
 
 TEST_F (PresetControllerTest, DeletingUserPresets)

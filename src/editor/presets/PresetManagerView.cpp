@@ -14,7 +14,7 @@ PresetManagerView::PresetManagerView (PresetLibrary& presetLibrary, juce::Compon
     : library (presetLibrary), owner (ownerComponent), delegate (viewDelegate), look (viewLook),
       buttonRow (viewLook), categoryList (0, viewLook), presetList (1, viewLook),
       categoryScroller (categoryList), presetScroller (presetList),
-      saveAs (viewLook), confirmation (viewLook), presetBar (viewLook)
+      saveAs (viewLook), confirmation (viewLook), failureNotice (viewLook), presetBar (viewLook)
 {
     buttonRow.setDelegate (this);
     categoryList.setDelegate (this);
@@ -122,8 +122,16 @@ void PresetManagerView::closeBrowser()
 {
     closeSaveAs();
     removeChildComponent (&confirmation);
+    removeChildComponent (&failureNotice);
     owner.removeChildComponent (this);
     owner.removeChildComponent (&background);
+}
+
+void PresetManagerView::showFailure (const juce::String& title, const juce::String& message)
+{
+    failureNotice.setText (title, message);
+    failureNotice.setBounds (13, 13, getWidth() - 26, getHeight() - 26);
+    addAndMakeVisible (failureNotice);
 }
 
 void PresetManagerView::nextClicked()
@@ -228,6 +236,7 @@ void PresetManagerView::resized()
     presetScroller.updateListSize();
     saveAs.setBounds (13, 13, w - 26, h - 26);
     confirmation.setBounds (13, 13, w - 26, h - 26);
+    failureNotice.setBounds (13, 13, w - 26, h - 26);
 }
 
 void PresetManagerView::paint (juce::Graphics& g)

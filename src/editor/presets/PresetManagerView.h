@@ -2,6 +2,7 @@
 
 #include "editor/presets/PMList.h"
 #include "editor/presets/PMModalDialogue.h"
+#include "editor/presets/PMNotice.h"
 #include "editor/presets/PMPanel.h"
 #include "editor/presets/PMRevealButton.h"
 #include "editor/presets/PMSaveAs.h"
@@ -38,6 +39,8 @@ public:
     void showCurrent() override;
     void showUnlistedCurrent() override;
     void closeBrowser() override;
+    /** Lays the failure notice over the browser (which stays open). */
+    void showFailure (const juce::String& title, const juce::String& message) override;
 
     //==============================================================================
     void openBrowser();
@@ -54,6 +57,7 @@ public:
     PMScrollableList& getPresetScroller() noexcept { return presetScroller; }
     PMSaveAs& getSaveAsPanel() noexcept { return saveAs; }
     PMModalDialogue& getConfirmation() noexcept { return confirmation; }
+    PMNotice& getFailureNotice() noexcept { return failureNotice; }
     juce::Component& getBackground() noexcept { return background; }
 
     void paint (juce::Graphics&) override;
@@ -113,6 +117,7 @@ private:
     PMScrollableList categoryScroller, presetScroller;
     PMSaveAs saveAs;
     PMModalDialogue confirmation;
+    PMNotice failureNotice;
     PMRevealButton presetBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerView)
