@@ -4,7 +4,7 @@
 //   editor-100.png, editor-200.png     the main window at 100 % and 200 %
 //   editor-tab-<name>.png              each envelope tab selected (100 %)
 //   editor-envelope-<gain, pitch>.png  the envelope panel close up (200 %)
-//   editor-popup-<modulation, settings>.png, editor-browser[-saveas].png   with each one open
+//   editor-popup-<modulation, settings>.png, editor-browser[-saveas, -failure].png   with each one open
 // The user data goes to a temporary folder; the machine-wide content (factory presets, singer
 // material) is read from the given content folder when there is one.
 
@@ -65,6 +65,10 @@ bool writePopupsAndBrowser (dolm::BramorAudioProcessorEditor& editor, const juce
     ok = write (snapshot (editor, 1.0f), "editor-browser.png") && ok;
     browser.openSaveAs();
     ok = write (snapshot (editor, 1.0f), "editor-browser-saveas.png") && ok;
+    browser.closeBrowser();
+    browser.openBrowser();
+    browser.showFailure ("Export failed", "Could not write \"Mixed Voices.dolmpreset\": permission denied");
+    ok = write (snapshot (editor, 1.0f), "editor-browser-failure.png") && ok;
     browser.closeBrowser();
     return ok;
 }
