@@ -4,7 +4,7 @@
 #include "presets/PresetFormat.h"
 #include "presets/PresetLibrary.h"
 #include "processor/BramorAudioProcessor.h"
-#include "processor/PitchTrack.h"
+#include "../../tools/pitchtrack/PitchTrack.h"
 #include "processor/VoiceTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -207,8 +207,8 @@ TEST (FactoryPresetsRender, EveryVibratoSingsAtASingersRateAndDepth)
                 if (test::amplitudeAt (out.getReadPointer (0), from, to, h * nominal, sampleRate)
                     > test::amplitudeAt (out.getReadPointer (0), from, to, harmonic * nominal, sampleRate))
                     harmonic = h;
-            const auto track = test::pitchTrackCents (out.getReadPointer (0), from, to, nominal, sampleRate, harmonic);
-            const auto vibrato = test::measureVibrato (track, std::lround (sampleRate / nominal) / sampleRate);
+            const auto track = pitch::pitchTrackCents (out.getReadPointer (0), from, to, nominal, sampleRate, harmonic);
+            const auto vibrato = pitch::measureVibrato (track, std::lround (sampleRate / nominal) / sampleRate);
             std::printf ("%-40s %.2f Hz, +-%.1f cents\n", name.toRawUTF8(), vibrato.rateHz, vibrato.extentCents);
             EXPECT_GE (vibrato.rateHz, 4.5) << name;
             EXPECT_LE (vibrato.rateHz, 7.0) << name;

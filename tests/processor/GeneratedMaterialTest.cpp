@@ -2,7 +2,7 @@
 // notes across its range sound on pitch and at an even level, held notes wander as far as
 // "Voice Fluctuation" lets them, and her front vowels stand apart.
 
-#include "processor/PitchTrack.h"
+#include "../../tools/pitchtrack/PitchTrack.h"
 #include "processor/VoiceTestSupport.h"
 
 #include "../../tools/wavegen/SingerModel.h"
@@ -162,8 +162,8 @@ TEST (GeneratedMaterial, HeldNotesWanderOnlyAsFarAsVoiceFluctuationLetsThem)
 
         const int start = (int) (0.3 * rate), length = (int) (3.0 * rate);
         const auto out = holdNote (*processor, note, start + length);
-        const auto track = test::pitchTrackCents (out.getReadPointer (0), start, start + length, test::noteFrequency (note), rate, 1);
-        const double deviation = test::standardDeviation (track);
+        const auto track = pitch::pitchTrackCents (out.getReadPointer (0), start, start + length, test::noteFrequency (note), rate, 1);
+        const double deviation = pitch::standardDeviation (track);
         std::printf ("type %d, fluctuation %.0f: pitch SD %.2f cents\n", c.voiceType, c.fluctuation, deviation);
         EXPECT_GE (deviation, c.atLeastCents) << "type " << c.voiceType << ", fluctuation " << c.fluctuation;
         EXPECT_LT (deviation, c.belowCents) << "type " << c.voiceType << ", fluctuation " << c.fluctuation;

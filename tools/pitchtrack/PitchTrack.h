@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-namespace dolm::test
+namespace dolm::pitch
 {
 /** The pitch, in cents against `nominal` Hz, of each period of [from, to): harmonic `harmonic`
     is mixed down, averaged over four periods, and its phase step across one period gives the
@@ -100,4 +100,4 @@ inline Vibrato measureVibrato (const std::vector<double>& track, double secondsP
     const double seconds = (double) (ups.back() - ups.front()) * secondsPerPoint;
     return { (double) (ups.size() - 1) / seconds, 0.5 * swing };
 }
-} // namespace dolm::test
+} // namespace dolm::pitch
