@@ -178,7 +178,7 @@ bool applyPreset (BramorAudioProcessor& processor, const juce::String& preset, j
     if (slash > 0 && library.selectPresetByName (preset.substring (0, slash), preset.substring (slash + 1)))
     {
         const auto current = library.getCurrentPreset();
-        PresetManagerController controller (provider, library, nullptr);
+        PresetManagerController controller (provider, library, nullptr, nullptr); // no settings, no dialogues
         if (controller.loadPreset (current.categoryIndex, current.presetIndex))
             return true;
         error = "cannot load preset '" + preset + "' from " + current.path;
