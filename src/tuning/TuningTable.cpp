@@ -83,7 +83,9 @@ std::string TuningTable::buildFromScala (const ScalaScale& scale, const Keyboard
         if (hasBelow && hasAbove)
         {
             const double f = (double) (key - below) / (above - below);
-            t.hz[(size_t) key] = std::exp2 (std::log2 (t.hz[(size_t) below]) * (1.0 - f) + std::log2 (t.hz[(size_t) above]) * f);
+            // Limited again: between two neighbours at a limit, rounding can step just past it.
+            t.hz[(size_t) key] = std::clamp (std::exp2 (std::log2 (t.hz[(size_t) below]) * (1.0 - f) + std::log2 (t.hz[(size_t) above]) * f),
+                                             minFrequency, maxFrequency);
         }
         else if (hasBelow || hasAbove)
         {

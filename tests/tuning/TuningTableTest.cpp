@@ -87,6 +87,19 @@ TEST (TuningTable, ReferenceFrequencyAndPitch)
     EXPECT_NEAR (centsBetween (partial.frequency (61), partial.frequency (60)), 63.158, 1e-3);
 }
 
+TEST (TuningTable, ExtremeMappingsStayWithinTheFrequencyLimits)
+{
+    // Each repetition of the pattern five octaves up: most keys hit a limit, and the silent keys
+    // between two of them must not round past it.
+    const auto t = scalaTable ("twelve\n12\n100.\n200.\n300.\n400.\n500.\n600.\n700.\n800.\n900.\n1000.\n1100.\n2/1\n",
+                               "12\n0\n127\n60\n1\n127\n60\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+    for (int key = 0; key < 128; ++key)
+    {
+        EXPECT_GE (t.frequency (key), TuningTable::minFrequency) << key;
+        EXPECT_LE (t.frequency (key), TuningTable::maxFrequency) << key;
+    }
+}
+
 TEST (TuningTable, AnUnmappedReferenceKeyIsAnError)
 {
     ScalaScale scale;
