@@ -130,9 +130,9 @@ void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
     refreshPlainValues();
 
     // Meters, tone filters, level and gain ramps, the reverb (rebuilt only for a new rate) and
-    // the room convolutions.
+    // the room convolutions, all back at the start of playback.
     outputChain.prepare (sampleRate, maximumBlockSize, plainValues);
-    silenceVoicesAndTails();
+    stopVoicesAndForgetHistory();
 
     // Voices and filters run at the working rate.
     hostSampleRate = rate;
@@ -147,17 +147,17 @@ void BramorAudioProcessor::reset()
     // The host may call this on any thread, also while blocks are being processed elsewhere:
     // the callback lock keeps processBlock out meanwhile. Nothing here allocates.
     const juce::ScopedLock processing (getCallbackLock());
-    silenceVoicesAndTails();
+    refreshPlainValues();
+    stopVoicesAndForgetHistory();
+    outputChain.reset (plainValues);
 }
 
-void BramorAudioProcessor::silenceVoicesAndTails() noexcept
+void BramorAudioProcessor::stopVoicesAndForgetHistory() noexcept
 {
-    {
-        const juce::ScopedLock voices (synth.getLock());
-        synth.allNotesOff (0, false);                     // also forgets the notes legato holds
-        synth.juce::Synthesiser::allNotesOff (0, false); // and cuts every voice, with no release
-    }
-    outputChain.clear();
+    const juce::ScopedLock voices (synth.getLock());
+    synth.allNotesOff (0, false);                     // also forgets the notes legato holds
+    synth.juce::Synthesiser::allNotesOff (0, false); // and cuts every voice, with no release
+    synth.forgetHistory();
 }
 
 void BramorAudioProcessor::refreshPlainValues() noexcept

@@ -46,7 +46,10 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
-    /** Stops every voice at once and silences the room and reverb tails. */
+    /** Back to the start of playback: every voice stops at once, the room and reverb tails are
+        silenced, and whatever runs on by itself (the reverb's modulation, the voices' random
+        draws and alternations) starts again, so the output that follows depends only on the
+        MIDI, the settings and the sample rate. Any thread; allocates nothing. */
     void reset() override;
     void memoryWarningReceived() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -160,7 +163,7 @@ public:
 
 private:
     void refreshPlainValues() noexcept;
-    void silenceVoicesAndTails() noexcept;
+    void stopVoicesAndForgetHistory() noexcept;
     void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
     void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
 

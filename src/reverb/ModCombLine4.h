@@ -40,6 +40,8 @@ public:
 
     /** LFO phase increment per sample, in table entries, per lane. */
     void setPhaseIncrement (Vec4 entriesPerSample) noexcept { increment = entriesPerSample; }
+    /** The LFO back to its first phase, as after construction. */
+    void restartModulation() noexcept { phase = Vec4 (0.0f); }
     /** Largest distance of the moving tap behind the fixed one, in samples, per lane (kept
         below the line's length). */
     void setDepth (Vec4 samples) noexcept { depth = min (samples, Vec4 ((float) (line.getLength() - 2))); }

@@ -221,6 +221,14 @@ void QuadReverb::clear() noexcept
     postEq.reset();
 }
 
+void QuadReverb::reset() noexcept
+{
+    clear();
+    settle();
+    modLeft.restartModulation();
+    modRight.restartModulation();
+}
+
 void QuadReverb::startPendingPreDelayChange() noexcept
 {
     if (! preDelayMs.isRamping() || preDelay.isCrossfading())

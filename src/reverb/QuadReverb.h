@@ -67,6 +67,12 @@ public:
         the modulation phases stay. Allocates nothing. */
     void clear() noexcept;
 
+    /** As at the start of playback: the tail silenced, every glide ended at its target (as
+        settle()) and the modulation back at its first phase, so that what follows depends only
+        on the input, the settings and the rate. Allocates nothing; process() must not run
+        meanwhile. */
+    void reset() noexcept;
+
     /** Replaces both channels with the reverb return. Any block length. */
     void process (float* left, float* right, int numSamples) noexcept;
 

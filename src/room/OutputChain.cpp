@@ -47,39 +47,37 @@ void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainVal
 {
     meterPeakL.store (0.0f);
     meterPeakR.store (0.0f);
-    airShelf.reset();
-    nosePeak.reset();
-    outputLowPass.reset();
 
     workingRate = workingSampleRate (hostRate);
     outputLowPass.setCoefficients (outputLowPassCoefficients (workingRate));
 
-    reverbLevelRamp.reset (2.0f * normalised (values, Param::reverbLevel));
-    roomLevelRamp.reset (3.0f * normalised (values, Param::roomLevel));
-
     reverb.prepare (hostRate);
-    // Playback starts without a tail, so nothing needs to glide into the current settings: the
-    // first blocks run at the cost of any other.
-    reverb.setDecayTimeTarget (decayTimeFor (values));
-    reverb.setWidthTarget (normalised (values, Param::reverbWidth));
-    reverb.settle();
-
-    // Settled on the gain the first block asks for: starting from another value would ramp over
-    // the first block, so the start of a render would depend on the host's first block length.
-    outputGainRamp.reset (outputGainTarget (values));
-
     rooms.prepare (workingRate, maximumBlockSize);
     sliceLength = std::min (wetBufferSize, rooms.getMaximumBlockSize());
     prepared = true;
+
+    reset (values);
 }
 
-void OutputChain::clear() noexcept
+void OutputChain::reset (const PlainValues& values) noexcept
 {
     airShelf.reset();
     nosePeak.reset();
     outputLowPass.reset();
     rooms.clear();
-    reverb.clear();
+
+    reverbLevelRamp.reset (2.0f * normalised (values, Param::reverbLevel));
+    roomLevelRamp.reset (3.0f * normalised (values, Param::roomLevel));
+
+    // Settled on the gain the first block asks for: starting from another value would ramp over
+    // the first block, so the start of a render would depend on the host's first block length.
+    outputGainRamp.reset (outputGainTarget (values));
+
+    // Playback starts without a tail, so nothing needs to glide into the current settings: the
+    // first blocks run at the cost of any other.
+    reverb.setDecayTimeTarget (decayTimeFor (values));
+    reverb.setWidthTarget (normalised (values, Param::reverbWidth));
+    reverb.reset();
 }
 
 void OutputChain::setReverbType (int index)

@@ -33,15 +33,16 @@ public:
         a 2 s decay and starts loading the five room responses. */
     OutputChain();
 
-    /** Resets meters and filter states, designs the output low-pass, sets the level and gain
-        ramps to the current parameter values without gliding, and prepares the reverb and the
-        rooms for max(44100, hostRate). */
+    /** Resets the meters, designs the output low-pass, prepares the reverb and the rooms for
+        max(44100, hostRate), then resets the chain (below). */
     void prepare (double hostRate, int maximumBlockSize, const PlainValues& values);
 
-    /** Silences every memory of the chain - tone filters, room and reverb tails - keeping the
-        settings and ramps. Allocates nothing, so it may run on the audio thread; the caller
-        makes sure process() does not run at the same time. */
-    void clear() noexcept;
+    /** The start of playback: every memory of the chain silenced (tone filters, room and reverb
+        tails), the level and gain ramps at the current parameter values without gliding, and the
+        reverb settled with its modulation at its first phase, so that what follows depends only
+        on the input, the settings and the rate. Allocates nothing, so it may run on the audio
+        thread; the caller makes sure process() does not run at the same time. */
+    void reset (const PlainValues& values) noexcept;
 
     /** Runs the chain in place over n samples of the two channels. */
     void process (float* left, float* right, int numSamples, const PlainValues& values) noexcept;

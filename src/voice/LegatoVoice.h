@@ -27,5 +27,9 @@ public:
     /** Pure intonation: sing `cents` away from the note's tuned frequency, gliding there over
         `glideSamples` (a note that has not sounded yet starts there). */
     virtual void setIntonation (float /*cents*/, int /*glideSamples*/) noexcept {}
+
+    /** Forgets whatever carries over from earlier notes (a silent voice only), so that the next
+        notes sound as in a fresh instance. */
+    virtual void forgetHistory() noexcept {}
 };
 } // namespace dolm

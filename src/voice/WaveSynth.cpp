@@ -249,6 +249,15 @@ void WaveSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bo
     releaseAllVoices (1.0f);
 }
 
+void WaveSynth::forgetHistory() noexcept
+{
+    random.reset();
+    lastVelocity = 0.0f;
+    for (auto* voice : voices)
+        if (auto* legato = dynamic_cast<LegatoVoice*> (voice))
+            legato->forgetHistory();
+}
+
 void WaveSynth::allNotesOff (int midiChannel, bool allowTailOff)
 {
     if (! legatoMode.load())

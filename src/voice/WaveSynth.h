@@ -84,6 +84,11 @@ public:
     /** The random source every note start draws from (audio thread only). */
     RandomSource& getRandomSource() noexcept { return random; }
 
+    /** Back to a fresh instance's history: the random source at its start, the legato velocity
+        and every voice's alternation forgotten. For a silent synthesiser (after all notes were
+        cut); the caller holds the lock. Settings and controller values stay. */
+    void forgetHistory() noexcept;
+
     //==============================================================================
     // Legato state (audio thread, under the lock; read by tests).
     const HeldNotes& getHeldNotes() const noexcept { return heldNotes; }

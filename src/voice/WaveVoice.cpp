@@ -157,11 +157,21 @@ void WaveVoice::setCurrentPlaybackSampleRate (double newRate)
     for (auto& sv : subVoices)
         sv.envelope.setSampleRate ((float) rate);
 
+    restartSlots();
+    filters.setSampleRate (rate);
+}
+
+void WaveVoice::forgetHistory() noexcept
+{
+    randomPanToggle = false;
+    restartSlots();
+}
+
+void WaveVoice::restartSlots() noexcept
+{
     for (int p = 0; p < grid->filesPerLayer; ++p)
         for (int l = 0; l < grid->layerCount; ++l)
             grid->at (p, l).resetPlayback ((float) rate); // loaded sets hold at least nine wavelets
-
-    filters.setSampleRate (rate);
 }
 
 

@@ -59,6 +59,10 @@ public:
     void tuningChanged() noexcept override;
     void setIntonation (float cents, int glideSamples) noexcept override;
 
+    /** "Random pan" starts on the same side again and every slot's wavelet oscillator starts
+        from its first wavelet, as in a fresh voice. */
+    void forgetHistory() noexcept override;
+
     //==============================================================================
     // Inspection (tests, benchmarks).
     int getSubVoiceCount() const noexcept { return subVoiceCount; }
@@ -88,6 +92,8 @@ private:
     struct Oscillator;
 
     void updateSubVoiceCount (int count) noexcept;
+    /** Every slot's wavelet oscillator back at its first wavelet, at the current rate. */
+    void restartSlots() noexcept;
     void startSubVoice (int k, const NoteStart&) noexcept;
     BlockSettings readBlockSettings() const noexcept;
     /** Pitch-wheel ratio (times the pure-intonation offset) and Ctrl 1 / Ctrl 2 for every sample

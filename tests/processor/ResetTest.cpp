@@ -1,5 +1,6 @@
 // reset() and prepareToPlay() cut what is sounding: the voices stop without their release and the
-// room and reverb tails are gone, so the next block is silent. Nothing else is lost.
+// room and reverb tails are gone, so the next block is silent. Nothing else is lost. After a
+// reset the output depends only on the MIDI, the settings and the rate: a bounce repeats.
 
 #include "processor/VoiceTestSupport.h"
 
@@ -68,5 +69,40 @@ TEST (ProcessorReset, LegatoForgetsTheKeysHeldBeforeAReset)
     // Releasing the last key played ends the line: 0.2 s of release, then silence.
     EXPECT_LT (out.getMagnitude (0, 28800 + 9700, 48000 - 28800 - 9700), 1.0e-6f);
     EXPECT_EQ (p.getSynth().getHeldNoteCount(), 0);
+}
+
+TEST (ProcessorReset, RenderAfterResetRepeatsTheFirstOne)
+{
+    // The start-up sound (reverb and room on, randomness, LFOs), in each spatial placement: the
+    // reverb's modulation, the voices' random draws and "Random pan"'s alternation all run on
+    // by themselves unless reset() restarts them.
+    test::SyntheticSingerFolders folders;
+    for (const float spatialType : { 0.0f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE ("Spatial Type " + juce::String (spatialType));
+        BramorAudioProcessor p;
+        ASSERT_TRUE (p.isSingerMaterialLoaded());
+        ASSERT_GT (p.getPlainValues()[Param::reverbLevel], 0.1f);
+        test::setPlain (p, Param::spatialType, spatialType);
+        p.prepareToPlay (48000.0, 512);
+
+        const std::vector<test::TimedMidi> phrase {
+            { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+            { 3000, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 80) },
+            { 9000, juce::MidiMessage::noteOff (1, 67) },
+            { 12000, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 120) },
+            { 20000, juce::MidiMessage::noteOff (1, 60) },
+            { 21000, juce::MidiMessage::noteOff (1, 64) },
+        };
+        constexpr int length = 96000; // two seconds: the notes and a good part of their tails
+        const auto first = test::render (p, phrase, length);
+        p.reset();
+        const auto second = test::render (p, phrase, length);
+
+        ASSERT_GT (test::rms (first.getReadPointer (0), 40000, 96000), 1.0e-4) << "a tail to compare";
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (first.getSample (ch, i), second.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    }
 }
 } // namespace dolm

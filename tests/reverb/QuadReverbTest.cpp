@@ -507,4 +507,34 @@ TEST (QuadReverb, SettleTakesUpANewModulationRate)
     EXPECT_NEAR (settledShare / fastShare, 1.0, 0.25) << settledShare << " vs " << fastShare << " (slow " << slowShare << ")";
     std::cout << "sideband share: settled " << settledShare << ", always 5 Hz " << fastShare << ", always 0.2 Hz " << slowShare << "\n";
 }
+
+// A bounce must repeat: after reset() the return depends only on the input and the settings,
+// whatever ran through before. clear() alone (also what a configuration change does) leaves the
+// modulation where it was.
+TEST (QuadReverb, ResetRestartsTheModulationClearKeepsItRunning)
+{
+    auto settings = plainSettings();
+    settings.modDepth = 1.0f; // the moving tap far enough to tell one phase from another
+    settings.modRateHz = 2.0f;
+
+    const auto returnAfter = [&] (void (*between) (QuadReverb&))
+    {
+        Reverb r (settings); // which has run a while already
+        r.reverb.reset();
+        auto first = noiseBurst (samples (0.3), 0.5f, 7);
+        run (r.reverb, first);
+        runSilence (r.reverb, 12345);
+        between (r.reverb);
+        auto second = noiseBurst (samples (0.3), 0.5f, 7);
+        run (r.reverb, second);
+        return std::make_pair (first, second);
+    };
+
+    const auto [fresh, afterReset] = returnAfter ([] (QuadReverb& reverb) { reverb.reset(); });
+    EXPECT_EQ (fresh.left, afterReset.left);
+    EXPECT_EQ (fresh.right, afterReset.right);
+
+    const auto [unused, afterClear] = returnAfter ([] (QuadReverb& reverb) { reverb.clear(); });
+    EXPECT_NE (fresh.left, afterClear.left);
+}
 } // namespace dolm
