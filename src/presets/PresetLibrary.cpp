@@ -39,8 +39,15 @@ const PresetEntry* PresetLibrary::getEntry (int c, int i) const noexcept
     return nullptr;
 }
 
+PresetEntry PresetLibrary::getCurrentPreset() const
+{
+    const juce::ScopedLock sl (lock);
+    return currentPreset;
+}
+
 bool PresetLibrary::setCurrentPreset (int c, int i)
 {
+    const juce::ScopedLock sl (lock);
     if (auto* entry = getEntry (c, i))
     {
         currentPreset = *entry;
@@ -49,29 +56,49 @@ bool PresetLibrary::setCurrentPreset (int c, int i)
     return false;
 }
 
-bool PresetLibrary::selectPresetByName (const juce::String& categoryName, const juce::String& presetName)
+bool PresetLibrary::selectFirstMatching (const std::function<bool (const juce::String&, const juce::String&)>& matches)
 {
+    const juce::ScopedLock sl (lock);
     for (const auto& category : categories)
-    {
-        if (category.displayName != categoryName)
-            continue;
         for (const auto& entry : category.presets)
-        {
-            if (entry.name == presetName)
+            if (matches (category.displayName, entry.name))
             {
                 currentPreset = entry;
                 return true;
             }
-        }
-    }
 
     currentPreset.valid = false;
+    return false;
+}
+
+bool PresetLibrary::selectPresetByName (const juce::String& categoryName, const juce::String& presetName)
+{
+    const juce::ScopedLock sl (lock);
+    if (selectFirstMatching ([&] (const juce::String& category, const juce::String& preset) {
+            return category == categoryName && preset == presetName;
+        }))
+        return true;
+
     currentPreset.name = presetName;
     return false;
 }
 
+juce::String PresetLibrary::getCategoryDisplayName (int c) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto* category = getCategory (c);
+    return category != nullptr ? category->displayName : juce::String();
+}
+
+void PresetLibrary::invalidateCurrentPreset()
+{
+    const juce::ScopedLock sl (lock);
+    currentPreset.valid = false;
+}
+
 void PresetLibrary::setUnlistedCurrentPreset (const juce::String& name)
 {
+    const juce::ScopedLock sl (lock);
     currentPreset.valid = false;
     currentPreset.name = name;
 }
@@ -84,15 +111,20 @@ int PresetLibrary::addCategory (bool isUser, juce::String displayName, juce::Str
     category.displayName = std::move (displayName);
     category.folder = std::move (folder);
     category.index = getNumCategories();
+
+    const juce::ScopedLock sl (lock);
     categories.push_back (std::move (category));
     return categories.back().index;
 }
 
 void PresetLibrary::scanLibrary()
 {
-    categories.clear();
-    currentPreset = {};
-    currentPreset.name = missingPresetName;
+    {
+        const juce::ScopedLock sl (lock);
+        categories.clear();
+        currentPreset = {};
+        currentPreset.name = missingPresetName;
+    }
 
     if (const auto factory = getFactoryFolder(); factory.isDirectory())
         for (const auto& folder : sortedChildren (factory, juce::File::findDirectories, "*"))
@@ -124,7 +156,8 @@ bool PresetLibrary::scanCategory (int c, bool underscoreNames)
     if (! folder.isDirectory())
         return false;
 
-    category.presets.clear();
+    // The files are read outside the lock; the new list replaces the old one at once.
+    std::vector<PresetEntry> presets;
     const bool keepWhole = underscoreNames ? false : category.isUser;
 
     for (const auto& file : sortedChildren (folder, juce::File::findFiles, PresetFormat::fileWildcard))
@@ -136,17 +169,21 @@ bool PresetLibrary::scanCategory (int c, bool underscoreNames)
         PresetEntry entry;
         entry.valid = true;
         entry.name = presetDisplayName (file.getFileName(), keepWhole);
-        entry.presetIndex = (int) category.presets.size();
+        entry.presetIndex = (int) presets.size();
         entry.categoryIndex = c;
         entry.isUser = category.isUser;
         entry.path = file.getFullPathName();
-        category.presets.push_back (entry);
+        presets.push_back (entry);
+    }
 
-        // Keeps the current preset pointing at its file after the list moved; with several
-        // equal names the last one wins.
+    const juce::ScopedLock sl (lock);
+    category.presets = std::move (presets);
+
+    // Keeps the current preset pointing at its file after the list moved; with several equal
+    // names the last one wins.
+    for (const auto& entry : category.presets)
         if (currentPreset.valid && currentPreset.categoryIndex == c && currentPreset.name == entry.name)
             currentPreset = entry;
-    }
     return true;
 }
 
@@ -197,7 +234,7 @@ bool PresetLibrary::savePreset (const juce::MemoryBlock& payload, const juce::St
         match = std::find_if (presets.begin(), presets.end(),
                               [&] (const PresetEntry& e) { return e.name.equalsIgnoreCase (name); });
     if (match != presets.end())
-        currentPreset = *match;
+        setCurrentPreset (root, match->presetIndex);
     return true;
 }
 } // namespace dolm

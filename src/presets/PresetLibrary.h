@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,7 +44,11 @@ struct PresetCategory
     Categories and presets change only by scans; nothing watches the file system. The current
     preset is never changed by parameter edits.
 
-    Message thread only. */
+    Threads: scans, saves, file reads and the references into the lists (getCategories,
+    getCategory, getEntry) belong to the message thread, the only one that changes the lists. A
+    host restores and stores its state on a thread of its own, so the current-preset record and
+    the calls marked "any thread" take the library's lock; the message thread takes it too when
+    it changes the lists. */
 class PresetLibrary
 {
 public:
@@ -69,7 +74,10 @@ public:
     juce::File getFactoryFolder() const { return folders.getSharedFolder().getChildFile (factoryFolderName); }
 
     //==============================================================================
-    const PresetEntry& getCurrentPreset() const noexcept { return currentPreset; }
+    // The current-preset record: any thread.
+
+    /** A copy of the record. */
+    PresetEntry getCurrentPreset() const;
 
     /** Makes entry (c, i) current; false (and no change) when it does not exist. */
     bool setCurrentPreset (int c, int i);
@@ -79,8 +87,16 @@ public:
         its name; the result is false. */
     bool selectPresetByName (const juce::String& categoryName, const juce::String& presetName);
 
+    /** Walks the categories, then their presets, in order, and makes the first entry for which
+        matches (category display name, preset name) holds current. Without a match no preset is
+        current and the record keeps its name; the result is false. */
+    bool selectFirstMatching (const std::function<bool (const juce::String&, const juce::String&)>& matches);
+
+    /** The display name of category c; empty when c is out of range. Any thread. */
+    juce::String getCategoryDisplayName (int c) const;
+
     /** No library preset is current; the record keeps its name. */
-    void invalidateCurrentPreset() noexcept { currentPreset.valid = false; }
+    void invalidateCurrentPreset();
 
     /** No library preset is current, and the record shows this name (an imported sound). */
     void setUnlistedCurrentPreset (const juce::String& name);
@@ -117,6 +133,7 @@ private:
     int addCategory (bool isUser, juce::String displayName, juce::String folder);
 
     DataFolders folders;
+    mutable juce::CriticalSection lock; // the record; the lists while the message thread changes them
     std::vector<PresetCategory> categories;
     PresetEntry currentPreset;
     SafeFileWriter fileWriter { 8192 };

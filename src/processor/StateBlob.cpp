@@ -85,18 +85,9 @@ bool isControllerSourceCode (int32_t code) noexcept
 
 void selectPresetByHashes (PresetLibrary& library, int32_t categoryHash, int32_t presetHash)
 {
-    for (const auto& category : library.getCategories())
-    {
-        if (nameHash (category.displayName) != categoryHash)
-            continue;
-        for (const auto& entry : category.presets)
-            if (nameHash (entry.name) == presetHash)
-            {
-                library.setCurrentPreset (entry.categoryIndex, entry.presetIndex);
-                return;
-            }
-    }
-    library.invalidateCurrentPreset();
+    library.selectFirstMatching ([=] (const juce::String& category, const juce::String& preset) {
+        return nameHash (category) == categoryHash && nameHash (preset) == presetHash;
+    });
 }
 } // namespace
 
@@ -117,10 +108,9 @@ void writeState (juce::MemoryBlock& destination, bool fromPresetManager, const S
     appendInt (blob, target.getRoomType());
 
     const auto& library = target.getPresetLibrary();
-    if (const auto& current = library.getCurrentPreset(); ! fromPresetManager && current.valid)
+    if (const auto current = library.getCurrentPreset(); ! fromPresetManager && current.valid)
     {
-        const auto* category = library.getCategory (current.categoryIndex);
-        appendInt (blob, nameHash (category != nullptr ? category->displayName : juce::String()));
+        appendInt (blob, nameHash (library.getCategoryDisplayName (current.categoryIndex)));
         appendInt (blob, nameHash (current.name));
     }
 
@@ -241,7 +231,7 @@ void applyStartupState (StateTarget& target)
     auto& library = target.getPresetLibrary();
     if (library.selectPresetByName ("General", "Mixed Voices"))
     {
-        const auto& current = library.getCurrentPreset();
+        const auto current = library.getCurrentPreset();
         if (const auto bytes = library.readPresetFile (current.categoryIndex, current.presetIndex))
         {
             if (const auto payload = unwrapPresetData (*bytes))
