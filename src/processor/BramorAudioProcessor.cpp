@@ -1,5 +1,7 @@
 #include "processor/BramorAudioProcessor.h"
 
+#include "processor/TableParameter.h"
+
 #include "voice/WaveSound.h"
 #include "voice/WaveVoice.h"
 
@@ -36,15 +38,7 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& info = parameterTable[(size_t) i];
-        auto attributes = juce::AudioParameterFloatAttributes()
-                              .withLabel ({})
-                              .withCategory (juce::AudioProcessorParameter::genericParameter)
-                              .withAutomatable (true)
-                              .withMeta (false);
-        auto parameter = std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { parameterId (i), 1 }, info.name,
-            juce::NormalisableRange<float> (info.min, info.max), info.defaultValue, attributes);
+        auto parameter = std::make_unique<TableParameter> (i);
         parameters[(size_t) i] = parameter.get();
         addParameter (parameter.release());
         plainValues[(size_t) i] = toPlainValue (i, getNormalisedValue (i));

@@ -1,25 +1,23 @@
 #include "render/Listings.h"
 
-#include "params/ParameterTable.h"
+#include "params/ParameterText.h"
 #include "presets/PresetLibrary.h"
 
 namespace dolm
 {
 namespace
 {
-/** The unit of a parameter's host value, where it has one. */
-juce::String unitOf (int index)
+/** What the values read as: every step by name for a stepped parameter, otherwise the text at
+    both ends of the range; then the default's text. */
+juce::String textsOf (const ParameterInfo& row)
 {
-    switch (index)
-    {
-        case Param::pitchLfoRate: case Param::vowelLfoRate:
-        case Param::dynamicsLfoRate: case Param::gainLfoRate: return "Hz";
-        case Param::pitchBendAttack: case Param::ctrl1Attack: case Param::ctrl2Attack: return "s";
-        case Param::pitchBendRange: return "semitones, whole";
-        case Param::numVoices: return "unison layers, rounded";
-        case Param::spatialType: return "0 Random pan, 1 Panorama, 2 Dubbing pan";
-        default: return {};
-    }
+    juce::StringArray steps;
+    if (row.steps() > 0 && row.steps() <= 3)
+        for (int step = 0; step < row.steps(); ++step)
+            steps.add (valueToText (row.index, row.min + (float) step));
+    const auto range = steps.isEmpty() ? valueToText (row.index, row.min) + " .. " + valueToText (row.index, row.max)
+                                       : steps.joinIntoString (", ");
+    return range + " (default " + valueToText (row.index, row.defaultValue) + ")";
 }
 
 juce::String number (float value)
@@ -44,12 +42,14 @@ juce::String listParameters()
 {
     juce::String text;
     text << juce::String ("Name").paddedRight (' ', 30) << juce::String ("Range").paddedRight (' ', 14)
-         << juce::String ("Default").paddedRight (' ', 9) << "Unit\n";
+         << juce::String ("Default").paddedRight (' ', 9) << juce::String ("Unit").paddedRight (' ', 11)
+         << "Reads as\n";
     for (const auto& row : parameterTable)
     {
         const auto line = juce::String (row.name).paddedRight (' ', 30)
                         + (number (row.min) + " .. " + number (row.max)).paddedRight (' ', 14)
-                        + number (row.defaultValue).paddedRight (' ', 9) + unitOf (row.index);
+                        + number (row.defaultValue).paddedRight (' ', 9)
+                        + juce::String (unitOf (row.index)).paddedRight (' ', 11) + textsOf (row);
         text << line.trimEnd() << "\n";
     }
     return text;

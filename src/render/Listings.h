@@ -11,7 +11,7 @@ class PresetLibrary;
 juce::String listPresets (const PresetLibrary&);
 
 /** What `dolm-render --list-parameters` prints: one line per parameter with the name --set takes,
-    its range and default in the units --set takes, and the unit (blank where the value is a plain
-    amount or fraction). */
+    its range and default as the plain numbers --set takes, the unit of its text, and what its
+    values read as (the text --set also takes, as hosts and the editor show it). */
 juce::String listParameters();
 } // namespace dolm

@@ -1,5 +1,6 @@
 #include "render/OfflineRenderer.h"
 
+#include "params/ParameterText.h"
 #include "presets/PresetFormat.h"
 #include "presets/PresetManagerController.h"
 #include "processor/BramorAudioProcessor.h"
@@ -51,15 +52,29 @@ bool applyParameterSettings (BramorAudioProcessor& processor, const RenderOption
         auto& parameter = processor.getParameterAt (index);
         const auto range = parameter.getNormalisableRange();
         const auto trimmed = valueText.trim();
-        const double value = trimmed.getDoubleValue();
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE") || ! std::isfinite (value)
-            || value < range.start || value > range.end)
+
+        // A bare number is a plain value, as listed; anything else is the parameter's text
+        // ("250 ms", "-6 dB", "Panorama"), limited to the range.
+        if (trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE"))
         {
-            error = "value '" + valueText + "' for '" + name + "' is outside " + juce::String (range.start)
-                  + " .. " + juce::String (range.end);
+            const double value = trimmed.getDoubleValue();
+            if (! std::isfinite (value) || value < range.start || value > range.end)
+            {
+                error = "value '" + valueText + "' for '" + name + "' is outside " + juce::String (range.start)
+                      + " .. " + juce::String (range.end);
+                return false;
+            }
+            parameter.setValueNotifyingHost (range.convertTo0to1 ((float) value));
+            continue;
+        }
+
+        const auto value = textToValue (index, trimmed);
+        if (! value)
+        {
+            error = "value '" + valueText + "' for '" + name + "' is not a value of it (see --list-parameters)";
             return false;
         }
-        parameter.setValueNotifyingHost (range.convertTo0to1 ((float) value));
+        parameter.setValueNotifyingHost (range.convertTo0to1 (*value));
     }
     return true;
 }

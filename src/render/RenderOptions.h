@@ -25,7 +25,7 @@ struct RenderOptions
     static constexpr double silenceSeconds = 0.1;
     static constexpr double maxTailSeconds = 30.0;
     SampleFormat format = SampleFormat::int24;
-    std::vector<std::pair<juce::String, juce::String>> parameterSettings; // name, plain value text
+    std::vector<std::pair<juce::String, juce::String>> parameterSettings; // name, plain number or value text
     juce::File stateFile;
     juce::String preset;    // a ".dolmpreset" file or a library preset "Category/Name"
     juce::String voiceType; // "Mixed", "Male", "Female" or 0..2; empty keeps the state's

@@ -1,5 +1,7 @@
 #include "voice/QuadEnvelope.h"
 
+#include "params/ParameterLaws.h"
+
 #include <cmath>
 
 namespace dolm
@@ -26,13 +28,6 @@ namespace
     float randomFactor (float randomness, float draw) noexcept
     {
         return 1.0f + 0.35f * randomness * std::abs (limited (draw, -1.0f, 1.0f));
-    }
-
-    /** A time parameter (0.01..1) to seconds: 5 a^2. */
-    float timeFromParameter (float a) noexcept
-    {
-        const float v = limited (a, 0.01f, 1.0f);
-        return 5.0f * v * v;
     }
 } // namespace
 
@@ -68,15 +63,15 @@ void QuadEnvelope::start (const EnvelopeSettings& s, float velocity, float newSa
     alignas (16) float attack[4], attackC[4], releaseC[4];
     for (int lane = 0; lane < 4; ++lane)
     {
-        attack[lane] = timeFromParameter (s.attack[(size_t) lane])
+        attack[lane] = envelopeSeconds (s.attack[(size_t) lane])
                        * randomFactor (r, draws.attack[(size_t) lane])
                        * velocityFactor (s.velocityAttack[(size_t) lane], v);
         attackC[lane] = limited (s.attackCurve[(size_t) lane], 0.5f, 2.0f);
         releaseC[lane] = limited (s.releaseCurve[(size_t) lane], 0.5f, 2.0f);
     }
     attackTime = Vec4::load (attack);
-    decayTime = Vec4 (timeFromParameter (s.gainDecay), 0.1f, 0.1f, 0.1f);
-    releaseTime = timeFromParameter (s.release) * randomFactor (r, draws.release)
+    decayTime = Vec4 (envelopeSeconds (s.gainDecay), 0.1f, 0.1f, 0.1f);
+    releaseTime = envelopeSeconds (s.release) * randomFactor (r, draws.release)
                   * velocityFactor (s.velocityRelease, v);
 
     const Vec4 sustain (limited (s.gainSustain, 0.0f, 1.0f), 1.0f, 1.0f, 1.0f);

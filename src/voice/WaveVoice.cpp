@@ -2,6 +2,7 @@
 
 #include "dsp/FastMath.h"
 #include "dsp/TouchPages.h"
+#include "params/ParameterLaws.h"
 #include "voice/BankReader.h"
 #include "voice/VoiceFluctuation.h"
 #include "voice/WaveSound.h"
@@ -310,8 +311,8 @@ void WaveVoice::legatoNoteChange (int midiNote, float velocity)
     const double fNote = noteHz = synth.getTuning().frequency (midiNote);
     const double glideTime = params[Param::legatoPitchGlideTime];
     const double tweenTime = params[Param::legatoVelocityTweenTime];
-    const int glide = rampSamples (glideTime * glideTime, rate);
-    const int tween = rampSamples (tweenTime * tweenTime, rate);
+    const int glide = rampSamples (legatoSeconds (glideTime), rate);
+    const int tween = rampSamples (legatoSeconds (tweenTime), rate);
 
     for (int k = 0; k < subVoiceCount; ++k)
     {

@@ -1,6 +1,7 @@
 // The read-out text of every rule, at the values where formats change.
 
 #include "editor/ValueDisplay.h"
+#include "params/ParameterText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,19 @@ TEST (ValueDisplay, FormatsEveryRuleAsTheMusicianReadsIt)
         const char* expected;
     };
     const Case cases[] = {
-        // Envelope segments: time and curve together, whichever of the two is edited.
-        { 13, 0.2f, { { 11, 0.5f } }, 0, "Attack: 0.18s, Curve: 0.0%" },
-        { 11, 1.0f, {}, 0, "Attack: 0.18s, Curve: -33.3%" },
-        { 13, 0.2f, {}, 0, "Attack: 0.18s, Curve: -33.3%" },
-        { 17, 2.0f, { { 17, 1.0f }, { 19, 1.0f } }, 0, "Attack: 5.00s, Curve: 100.0%" },
-        { 23, 0.01f, { { 23, 0.0f }, { 21, 0.0f } }, 0, "Attack: 0.00s, Curve: -100.0%" },
-        { 27, 1.0f, { { 27, 0.5f }, { 25, 0.75f } }, 0, "Attack: 1.25s, Curve: 50.0%" },
+        // Envelope segments: time and curve together, whichever of the two is edited; the time
+        // by the envelope time law the voices use (0.505 -> 5 * 0.505^2 s).
+        { 13, 0.2f, { { 11, 0.5f } }, 0, "Attack: 0.20 s, Curve: 0.0%" },
+        { 11, 1.0f, {}, 0, "Attack: 0.20 s, Curve: -33.3%" },
+        { 13, 0.2f, {}, 0, "Attack: 0.20 s, Curve: -33.3%" },
+        { 17, 2.0f, { { 17, 1.0f }, { 19, 1.0f } }, 0, "Attack: 5.00 s, Curve: 100.0%" },
+        { 23, 0.01f, { { 23, 0.0f }, { 21, 0.0f } }, 0, "Attack: 0.00 s, Curve: -100.0%" },
+        { 27, 1.0f, { { 27, 0.5f }, { 25, 0.75f } }, 0, "Attack: 1.28 s, Curve: 50.0%" },
         // The shared release time shows with the release curve of the selected tab.
-        { 16, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 3, "Release: 5.00s, Curve: 100.0%" },
-        { 16, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 1, "Release: 5.00s, Curve: -50.0%" },
-        { 22, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 2, "Release: 5.00s, Curve: 0.0%" },
-        { 18, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, -1, "Release: 5.00s, Curve: -100.0%" },
+        { 16, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 3, "Release: 5.00 s, Curve: 100.0%" },
+        { 16, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 1, "Release: 5.00 s, Curve: -50.0%" },
+        { 22, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, 2, "Release: 5.00 s, Curve: 0.0%" },
+        { 18, 1.0f, { { 16, 1.0f }, { 12, 0.0f }, { 18, 0.25f }, { 26, 0.5f }, { 22, 1.0f } }, -1, "Release: 5.00 s, Curve: -100.0%" },
         // Decibel rule.
         { 53, 0.8f, {}, 0, "-1.94 dB" },
         { 53, 0.0f, {}, 0, "-inf dB" },
@@ -71,11 +73,11 @@ TEST (ValueDisplay, FormatsEveryRuleAsTheMusicianReadsIt)
         { 59, 0.1f, {}, 0, "10 ms" },
         { 60, 1.0f, {}, 0, "1000 ms" },
         { 59, 0.0316f, {}, 0, "0 ms" },
-        // Everything else is a percentage of the plain value.
+        // Names of steps; everything else is a percentage of the plain value.
         { 0, 0.1f, {}, 0, "10.0%" },
         { 20, -1.0f, {}, 0, "-100.0%" },
         { 31, 0.25f, {}, 0, "25.0%" },
-        { 45, 1.0f, {}, 0, "100.0%" },
+        { 45, 1.0f, {}, 0, "Panorama" },
     };
 
     for (const auto& c : cases)
@@ -105,6 +107,31 @@ TEST (ValueDisplay, DecibelsReachDownToMinusOneHundredBeforeMinusInfinity)
     for (const auto& c : cases)
         EXPECT_EQ (formatParameterValue (c.index, c.plain, defaults(), 0), juce::String (c.expected))
             << "parameter " << c.index << " at " << c.plain;
+}
+
+// A host shows each parameter with the words of the read-out: the read-out is that text, or (for
+// the envelope segments, which show a time with its curve) holds it.
+TEST (ValueDisplay, ReadsEveryParameterAsTheHostDoes)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& info = parameterTable[(size_t) i];
+        for (const float position : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 1.0f })
+        {
+            auto n = defaults();
+            n[(size_t) i] = position;
+            const float plain = info.min + position * (info.max - info.min);
+            // A release curve shows on the tab of its envelope.
+            const int tab = i == Param::pitchReleaseCurve ? 1 : i == Param::dynamicsReleaseCurve ? 2
+                          : i == Param::vowelReleaseCurve ? 3 : 0;
+            const auto readout = formatParameterValue (i, plain, n, tab);
+            const auto hostText = valueToText (i, plain);
+            if (hasWideReadout (i))
+                EXPECT_TRUE (readout.contains (hostText)) << info.name << ": " << readout << " / " << hostText;
+            else
+                EXPECT_EQ (readout, hostText) << info.name;
+        }
+    }
 }
 
 TEST (ValueDisplay, EnvelopeTimesAndCurvesGetTheWideReadout)

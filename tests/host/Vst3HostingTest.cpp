@@ -1,10 +1,13 @@
 // Loads the built VST3 bundle the way a host does and exercises it through the VST3 interface.
 
 #include "host/Vst3Bundle.h"
+#include "params/ParameterText.h"
 #include "processor/VoiceTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
 
 namespace dolm
 {
@@ -90,6 +93,44 @@ TEST_F (Vst3Host, ExposesTheAutomatableParameters)
     EXPECT_EQ (automatable[0], "Vowel");
     EXPECT_EQ (automatable[20], "Pitch ADSR Weight");
     EXPECT_EQ (automatable[64], "Ctrl1 to gain LFO range");
+}
+
+TEST_F (Vst3Host, ParametersReadInTheirOwnWords)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* p : instance->getParameters())
+        byName[p->getName (100)] = p;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto* p = byName[parameterTable[(size_t) i].name];
+        ASSERT_NE (p, nullptr) << parameterTable[(size_t) i].name;
+        EXPECT_EQ (p->getLabel(), unitOf (i)) << p->getName (100);
+        EXPECT_EQ (p->isDiscrete(), parameterTable[(size_t) i].steps() > 0) << p->getName (100);
+    }
+
+    auto& attack = *byName["Gain Attack"];
+    EXPECT_EQ (attack.getLabel(), "s");
+    EXPECT_EQ (attack.getText (attack.getDefaultValue(), 100), "0.20 s");
+
+    auto& gain = *byName["Output Gain"];
+    EXPECT_EQ (gain.getLabel(), "dB");
+    EXPECT_EQ (gain.getText (gain.getDefaultValue(), 100), "-1.94 dB");
+    gain.setValueNotifyingHost (gain.getValueForText ("-6 dB"));
+    EXPECT_EQ (gain.getText (gain.getValue(), 100), "-6.00 dB");
+    EXPECT_NEAR (gain.getValue(), std::pow (10.0f, -6.0f / 20.0f), 1.0e-5f);
+
+    auto& spatial = *byName["Spatial Type"];
+    EXPECT_EQ (spatial.getNumSteps(), 3);
+    EXPECT_EQ (spatial.getText (0.0f, 100), "Random pan");
+    EXPECT_EQ (spatial.getText (0.5f, 100), "Panorama");
+    EXPECT_EQ (spatial.getText (1.0f, 100), "Dubbing pan");
+    EXPECT_FLOAT_EQ (spatial.getValueForText ("Dubbing pan"), 1.0f);
+
+    EXPECT_EQ (byName["Pitch Bend Range"]->getNumSteps(), 25);
+    EXPECT_FALSE (byName["Num Voices"]->isDiscrete());
 }
 
 TEST_F (Vst3Host, RendersBlocksOfSeveralSizesWithoutNaN)

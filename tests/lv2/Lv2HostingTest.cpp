@@ -228,6 +228,26 @@ TEST (Lv2Bundle, HasOneLocationIndependentUriInTheBinaryAndTheTurtleFiles)
     EXPECT_TRUE (bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("rdfs:label \"Default\""));
 }
 
+TEST (Lv2Bundle, SteppedParametersListTheirStepsByName)
+{
+    // The wrapper describes a stepped parameter as an enumeration whose scale points carry the
+    // parameter's text; it has no place for units, and the continuous parameters stay ranges.
+    const auto text = bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (text.isNotEmpty());
+    const auto spatial = text.fromFirstOccurrenceOf ("rdfs:label \"Spatial Type\"", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    EXPECT_TRUE (spatial.contains ("lv2:enumeration")) << spatial;
+    for (const char* name : { "Random pan", "Panorama", "Dubbing pan" })
+        EXPECT_TRUE (spatial.contains ("rdfs:label \"" + juce::String (name) + "\"")) << spatial;
+
+    const auto bend = text.fromFirstOccurrenceOf ("rdfs:label \"Pitch Bend Range\"", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    EXPECT_TRUE (bend.contains ("rdfs:label \"24\"")) << bend;
+
+    int enumerations = 0;
+    for (int at = text.indexOf ("lv2:enumeration"); at >= 0; at = text.indexOf (at + 1, "lv2:enumeration"))
+        ++enumerations;
+    EXPECT_EQ (enumerations, 2);
+}
+
 TEST (Lv2Bundle, SingsANoteWhenInstantiatedThroughLilv)
 {
     test::SyntheticSingerFolders folders; // the plug-in runs in this process and reads it

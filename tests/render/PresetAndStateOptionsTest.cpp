@@ -120,6 +120,17 @@ TEST_F (RenderSources, VoiceTypeOptionFollowsTheStateAndThePreset)
     EXPECT_EQ (renderPeak ({ "--voice-type", "Male", "--state", mixedState.getFullPathName() }), 0.0f);
 }
 
+TEST_F (RenderSources, SetTakesTheValueAsText)
+{
+    // The output gain scales the whole render, so its text shows in the peak: "-6 dB" is half
+    // of "0 dB" (the gain settles before the first block), and "-inf dB" is silence.
+    const float full = renderPeak ({ "--format", "float32", "--preset", "Choirs/Aah", "--set", "Output Gain=0 dB" });
+    ASSERT_GT (full, 1.0e-3f);
+    EXPECT_NEAR (renderPeak ({ "--format", "float32", "--preset", "Choirs/Aah", "--set", "Output Gain=-6 dB" }) / full,
+                 std::pow (10.0f, -6.0f / 20.0f), 1.0e-3f);
+    EXPECT_EQ (renderPeak ({ "--preset", "Choirs/Aah", "--set", "Output Gain=-inf dB" }), 0.0f);
+}
+
 TEST_F (RenderSources, RefusesWhatIsNotAStateOrAPresetWithOneLineAndNoFile)
 {
     juce::Random random (5);
@@ -169,10 +180,13 @@ TEST_F (RenderSources, ListsThePresetLibraryAndTheParameters)
     for (int i = 0; i < numParameters; ++i)
         EXPECT_TRUE (lines[i + 1].startsWith (parameterTable[(size_t) i].name)) << lines[i + 1];
     const auto row = [&] (int index) { return lines[index + 1].substring (30).trimEnd(); };
-    EXPECT_EQ (row (Param::pitchLfoRate), "0.1 .. 10     1        Hz");
-    EXPECT_EQ (row (Param::pitchAdsrWeight), "-1 .. 1       0");
-    EXPECT_EQ (row (Param::dynamics), "0 .. 0.999    0.1");
-    EXPECT_EQ (row (Param::pitchBendRange), "0 .. 24       2        semitones, whole");
+    EXPECT_EQ (row (Param::pitchLfoRate), "0.1 .. 10     1        Hz         0.100 Hz .. 10.000 Hz (default 1.000 Hz)");
+    EXPECT_EQ (row (Param::pitchAdsrWeight), "-1 .. 1       0        %          -100.0% .. 100.0% (default 0.0%)");
+    EXPECT_EQ (row (Param::dynamics), "0 .. 0.999    0.1      %          0.0% .. 99.9% (default 10.0%)");
+    EXPECT_EQ (row (Param::pitchBendRange), "0 .. 24       2        semitones  0 .. 24 (default 2)");
+    EXPECT_EQ (row (Param::gainAttack), "0.01 .. 1     0.2      s          0.00 s .. 5.00 s (default 0.20 s)");
+    EXPECT_EQ (row (Param::spatialType), "0 .. 2        0                   Random pan, Panorama, Dubbing pan (default Random pan)");
+    EXPECT_EQ (row (Param::outputGain), "0 .. 1        0.8      dB         -inf dB .. 0.00 dB (default -1.94 dB)");
 }
 
 TEST (StateCheck, AcceptsStatesAndNamesTheFirstProblemOfAnythingElse)
