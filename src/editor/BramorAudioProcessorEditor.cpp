@@ -1,8 +1,10 @@
 #include "editor/BramorAudioProcessorEditor.h"
 
+#include "editor/ListIds.h"
 #include "editor/ValueDisplay.h"
 #include "processor/StateBlob.h"
 #include "editor/widgets/EditorImages.h"
+#include "params/ParameterText.h"
 
 #include <cmath>
 
@@ -11,12 +13,17 @@ namespace dolm
 namespace
 {
 // Per envelope tab (0 gain, 1 pitch, 2 dynamics, 3 vowel).
-constexpr std::array<int, 4> lfoRangeParameter { 9, 3, 7, 5 };
-constexpr std::array<int, 4> lfoRateParameter { 10, 4, 8, 6 };
-constexpr std::array<int, 4> lfoCtrl1DepthParameter { 64, 61, 63, 62 };
-constexpr std::array<int, 4> lfoShapeListId { 7, 8, 9, 10 };
+constexpr std::array<int, 4> lfoRangeParameter { Param::gainLfoRange, Param::pitchLfoRange,
+                                                 Param::dynamicsLfoRange, Param::vowelLfoRange };
+constexpr std::array<int, 4> lfoRateParameter { Param::gainLfoRate, Param::pitchLfoRate,
+                                                Param::dynamicsLfoRate, Param::vowelLfoRate };
+constexpr std::array<int, 4> lfoCtrl1DepthParameter { Param::ctrl1ToGainLfoRange, Param::ctrl1ToPitchLfoRange,
+                                                      Param::ctrl1ToDynamicsLfoRange, Param::ctrl1ToVowelLfoRange };
+constexpr std::array<int, 4> lfoShapeListId { ListId::gainLfoShape, ListId::pitchLfoShape,
+                                              ListId::dynamicsLfoShape, ListId::vowelLfoShape };
 constexpr std::array<int, 4> lfoLaneOfTab { 3, 0, 2, 1 }; // LFO lanes: 0 pitch, 1 vowel, 2 dynamics, 3 gain
-constexpr std::array<int, 4> attackModulationParameter { 54, 56, 58, 57 };
+constexpr std::array<int, 4> attackModulationParameter { Param::velocityModGainAttack, Param::velocityModPitchAttack,
+                                                         Param::velocityModDynamicsAttack, Param::velocityModVowelAttack };
 const char* const tabImageNames[] = { "btn_envelope_gain", "btn_envelope_pitch", "btn_envelope_dynamics", "btn_envelope_vowel" };
 // The gain tab's mark has no artwork, so the gain tab never shows a mark.
 const char* const tabMarkNames[] = { "btn_gain_dynamics", "btn_envelope_pitch", "btn_envelope_dynamics", "btn_envelope_vowel" };
@@ -31,14 +38,17 @@ float peakToDecibels (float peak) noexcept
     return peak > 0.00001f ? 20.0f * std::log10 (peak) : silentDecibels;
 }
 
+/** The velocity, Ctrl 1 and Ctrl 2 amounts of the modulation pop-ups, which show their own
+    percentages. */
 bool isModulationAmount (int index) noexcept
 {
-    return (index >= 31 && index <= 36) || (index >= 38 && index <= 40);
+    return (index >= Param::velocityVowelMod && index <= Param::ctrl2GainMod)
+        || (index >= Param::ctrl1VowelMod && index <= Param::ctrl1GainMod);
 }
 
 int listIndexOfSpatialType (float normalised) noexcept
 {
-    return (int) (normalised * 2.0f);
+    return (int) std::lround (juce::jlimit (0.0f, 1.0f, normalised) * 2.0f); // as the voices round it
 }
 } // namespace
 
@@ -171,11 +181,11 @@ void BramorAudioProcessorEditor::setUpLists()
         int selected;
     };
     const ListSetUp lists[] = {
-        { voiceTypeList, 1, { "Mixed", "Male", "Female" }, audioProcessor.getVoiceType() },
-        { spatialTypeList, 2, { "Random pan", "Panorama", "Dubbing pan" },
+        { voiceTypeList, ListId::voiceType, { "Mixed", "Male", "Female" }, audioProcessor.getVoiceType() },
+        { spatialTypeList, ListId::spatialType, juce::StringArray (spatialTypeNames, (int) std::size (spatialTypeNames)),
           listIndexOfSpatialType (getParameterValue (Param::spatialType)) },
-        { reverbTypeList, 3, { "Normal", "Dark", "Bright", "Cold", "Warm", "Boomy" }, audioProcessor.getReverbType() },
-        { roomTypeList, 4, { "Wooden", "Bright", "Spacey", "Song Booth", "Closet" }, audioProcessor.getRoomType() },
+        { reverbTypeList, ListId::reverbType, { "Normal", "Dark", "Bright", "Cold", "Warm", "Boomy" }, audioProcessor.getReverbType() },
+        { roomTypeList, ListId::roomType, { "Wooden", "Bright", "Spacey", "Song Booth", "Closet" }, audioProcessor.getRoomType() },
     };
     for (auto& entry : lists)
     {
@@ -194,9 +204,9 @@ void BramorAudioProcessorEditor::setUpPopups()
         int labelWidth, velocity, ctrl1, ctrl2;
     };
     const PopupSetUp popups[] = {
-        { "label_mod_vowel", 103, 31, 38, 34 },
-        { "label_mod_dynamics", 134, 32, 39, 35 },
-        { "label_mod_master", 86, 33, 40, 36 },
+        { "label_mod_vowel", 103, Param::velocityVowelMod, Param::ctrl1VowelMod, Param::ctrl2VowelMod },
+        { "label_mod_dynamics", 134, Param::velocityDynamicsMod, Param::ctrl1DynamicsMod, Param::ctrl2DynamicsMod },
+        { "label_mod_master", 86, Param::velocityGainMod, Param::ctrl1GainMod, Param::ctrl2GainMod },
     };
     for (int i = 0; i < 3; ++i)
     {
@@ -206,7 +216,7 @@ void BramorAudioProcessorEditor::setUpPopups()
         addAndMakeVisible (popup.getOpenButton());
     }
 
-    settingsPopup.setUp (audioProcessor, this, this, this);
+    settingsPopup.setUp (audioProcessor, this, this);
     addAndMakeVisible (settingsPopup.getOpenButton());
 }
 
@@ -358,33 +368,29 @@ void BramorAudioProcessorEditor::listValueChanged (int listId, int index)
 {
     switch (listId)
     {
-        case 1:
+        case ListId::voiceType:
             audioProcessor.setVoiceType (index);
             break;
-        case 2:
+        case ListId::spatialType:
             beginGesture (Param::spatialType);
             audioProcessor.getParameterAt (Param::spatialType).setValueNotifyingHost ((float) index * 0.5f);
             endGesture (Param::spatialType);
             break;
-        case 3:
+        case ListId::reverbType:
         {
             const int type = juce::isPositiveAndBelow (index, 6) ? index : 0;
             jassert (juce::String (reverbPresetNames[type]).isNotEmpty());
             audioProcessor.setReverbType (type); // applies the embedded preset of that name
             break;
         }
-        case 4:
+        case ListId::roomType:
             audioProcessor.setRoomType (juce::isPositiveAndBelow (index, 5) ? index : 0);
             break;
-        case 5:
-        case 6:
-            settingsPopup.sourceChosen (listId, index);
-            break;
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-            audioProcessor.setLfoShape (lfoLaneOfTab[(size_t) (listId - 7)], index);
+        case ListId::gainLfoShape:
+        case ListId::pitchLfoShape:
+        case ListId::dynamicsLfoShape:
+        case ListId::vowelLfoShape:
+            audioProcessor.setLfoShape (lfoLaneOfTab[(size_t) (listId - ListId::gainLfoShape)], index);
             break;
         default:
             break;
@@ -396,12 +402,10 @@ juce::Rectangle<float> BramorAudioProcessorEditor::getListBounds (int listId)
     const auto offset = getDesignOffset();
     switch (listId)
     {
-        case 1: return juce::Rectangle<float> (113.0f, 97.0f, 120.0f, 100.0f) + offset;
-        case 2: return juce::Rectangle<float> (594.0f, 64.0f, 120.0f, 100.0f) + offset;
-        case 3: return juce::Rectangle<float> (762.0f, 97.0f, 110.0f, 150.0f) + offset;
-        case 4: return juce::Rectangle<float> (895.0f, 97.0f, 110.0f, 150.0f) + offset;
-        case 5: return juce::Rectangle<float> (525.0f, 10.0f, 130.0f, 260.0f) + offset;
-        case 6: return juce::Rectangle<float> (525.0f, 40.0f, 130.0f, 260.0f) + offset;
+        case ListId::voiceType:   return juce::Rectangle<float> (113.0f, 97.0f, 120.0f, 100.0f) + offset;
+        case ListId::spatialType: return juce::Rectangle<float> (594.0f, 64.0f, 120.0f, 100.0f) + offset;
+        case ListId::reverbType:  return juce::Rectangle<float> (762.0f, 97.0f, 110.0f, 150.0f) + offset;
+        case ListId::roomType:    return juce::Rectangle<float> (895.0f, 97.0f, 110.0f, 150.0f) + offset;
         default: return { 103.0f, 117.0f, 240.0f, 140.0f };
     }
 }

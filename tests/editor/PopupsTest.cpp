@@ -124,7 +124,7 @@ TEST_F (Popups, ChosenSourceIsStoredAndShownByTheNextEditor)
     ASSERT_TRUE (list.isOpen());
 
     // "Key track" is the last of ten rows of the 130 × 260 panel at (525, 10).
-    const auto panel = editor->getListBounds (5).toNearestInt();
+    const auto panel = editor->getSettingsPopup().getListBounds (ListId::ctrl1Source).toNearestInt();
     const float rowHeight = (float) (panel.getHeight() - 34) / 10.0f;
     mouse.click ({ panel.getX() + 40, panel.getY() + 17 + (int) (9.5f * rowHeight) });
     EXPECT_EQ (processor.getCtrlSource (1), -2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/widgets/EComponent.h"
+#include "params/ParameterTable.h"
 
 #include <array>
 
@@ -21,7 +22,7 @@ public:
     struct Parameters
     {
         int attack, attackCurve, releaseCurve;
-        int decay = 14, sustain = 15, release = 16;
+        int decay = Param::gainDecay, sustain = Param::gainSustain, release = Param::envelopeRelease;
     };
 
     /** The drawn points for a drawing area of w × h (see geometry()). */

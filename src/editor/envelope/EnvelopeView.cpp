@@ -14,14 +14,18 @@ EnvelopeView::EnvelopeView()
 void EnvelopeView::setUp (MVUICallback* callback)
 {
     using Kind = ADSRView::Kind;
-    views[0].setUp (Kind::full, { 13, 11, 12 }, juce::Colour (0xffd0021b), callback);
-    views[1].setUp (Kind::attackRelease, { 19, 17, 18 }, juce::Colour (0xff4a90e2), callback);
-    views[2].setUp (Kind::attackRelease, { 27, 25, 26 }, juce::Colour (0xff79b03d), callback);
-    views[3].setUp (Kind::attackRelease, { 23, 21, 22 }, juce::Colour (0xffd69821), callback);
+    views[0].setUp (Kind::full, { Param::gainAttack, Param::gainAttackCurve, Param::gainReleaseCurve },
+                    juce::Colour (0xffd0021b), callback);
+    views[1].setUp (Kind::attackRelease, { Param::pitchAttack, Param::pitchAttackCurve, Param::pitchReleaseCurve },
+                    juce::Colour (0xff4a90e2), callback);
+    views[2].setUp (Kind::attackRelease, { Param::dynamicsAttack, Param::dynamicsAttackCurve, Param::dynamicsReleaseCurve },
+                    juce::Colour (0xff79b03d), callback);
+    views[3].setUp (Kind::attackRelease, { Param::vowelAttack, Param::vowelAttackCurve, Param::vowelReleaseCurve },
+                    juce::Colour (0xffd69821), callback);
 
-    sliders[0].setUp (20, 1, callback);
-    sliders[1].setUp (28, 2, callback);
-    sliders[2].setUp (24, 3, callback);
+    sliders[0].setUp (Param::pitchAdsrWeight, 1, callback);
+    sliders[1].setUp (Param::dynamicsAdsrWeight, 2, callback);
+    sliders[2].setUp (Param::vowelAdsrWeight, 3, callback);
 }
 
 void EnvelopeView::setSelectedIndex (int index)

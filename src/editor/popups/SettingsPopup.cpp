@@ -8,7 +8,12 @@ namespace dolm
 namespace
 {
 constexpr int sourceValues[SettingsPopup::numSourceEntries] = { 1, 2, 4, 11, 16, 17, 18, 19, -1, -2 };
-constexpr int firstSourceListId = 5;
+
+/** The control (1 or 2) whose source a list chooses; 0 for any other list. */
+int ctrlOfList (int listId) noexcept
+{
+    return listId == ListId::ctrl1Source ? 1 : (listId == ListId::ctrl2Source ? 2 : 0);
+}
 } // namespace
 
 const juce::StringArray& SettingsPopup::sourceEntryNames()
@@ -45,8 +50,7 @@ SettingsPopup::SettingsPopup()
     addAndMakeVisible (legatoSwitch);
 }
 
-void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerComponent, MVUICallback* callback,
-                           MVList::Delegate* listDelegate)
+void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerComponent, MVUICallback* callback)
 {
     processor = &p;
     owner = ownerComponent;
@@ -69,8 +73,8 @@ void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerCompon
     {
         auto& list = sourceLists[(size_t) i];
         list.setOwner (owner);
-        list.setDelegate (listDelegate);
-        list.setup (firstSourceListId + i, sourceEntryNames(), -1, false);
+        list.setDelegate (this);
+        list.setup (i == 0 ? ListId::ctrl1Source : ListId::ctrl2Source, sourceEntryNames(), -1, false);
 
         auto& learn = learnSwitches[(size_t) i];
         learn.setImages (loadEditorImage ("btn_learn_active"), loadEditorImage ("btn_learn_setup"));
@@ -104,11 +108,17 @@ void SettingsPopup::close()
 }
 
 //==============================================================================
-void SettingsPopup::sourceChosen (int listId, int entry)
+void SettingsPopup::listValueChanged (int listId, int entry)
 {
-    const int ctrl = listId - firstSourceListId + 1;
-    if (processor != nullptr && (ctrl == 1 || ctrl == 2))
+    if (const int ctrl = ctrlOfList (listId); processor != nullptr && ctrl != 0)
         processor->setCtrlSource (ctrl, sourceValueOfEntry (entry));
+}
+
+juce::Rectangle<float> SettingsPopup::getListBounds (int listId)
+{
+    // The panels stand at (525, 10) and (525, 40) of the design, the pop-up at (260, 23).
+    const juce::Rectangle<float> panel (265.0f, ctrlOfList (listId) == 2 ? 17.0f : -13.0f, 130.0f, 260.0f);
+    return panel + getPosition().toFloat();
 }
 
 void SettingsPopup::refreshSourceList (int ctrl)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "editor/ListIds.h"
 #include "editor/popups/ShadowFrame.h"
 #include "editor/widgets/BackgroundPlate.h"
 #include "editor/widgets/MVButton.h"
 #include "editor/widgets/MVList.h"
 #include "editor/widgets/MVSlider.h"
 #include "editor/widgets/SwitchButton.h"
+#include "params/ParameterTable.h"
 
 #include <array>
 
@@ -20,7 +22,8 @@ class BramorAudioProcessor;
 class SettingsPopup : public juce::Component,
                       public MVButton::Delegate,
                       public BackgroundPlate::Listener,
-                      public SwitchButton::Delegate
+                      public SwitchButton::Delegate,
+                      public MVList::Delegate
 {
 public:
     /** The ten source-list entries and the controller value each stands for (-1 channel
@@ -33,13 +36,15 @@ public:
 
     /** Parameters of the six faders: Ctrl 1 attack, Ctrl 2 attack, pitch bend range, pitch bend
         attack, legato pitch glide, legato velocity glide. */
-    static constexpr std::array<int, 6> faderParameters { 41, 37, 30, 29, 59, 60 };
+    static constexpr std::array<int, 6> faderParameters { Param::ctrl1Attack, Param::ctrl2Attack,
+                                                          Param::pitchBendRange, Param::pitchBendAttack,
+                                                          Param::legatoPitchGlideTime, Param::legatoVelocityTweenTime };
 
     SettingsPopup();
 
-    /** Binds the pop-up to the processor; lists 5 and 6 report to `listDelegate` (the editor)
-        and open over `owner`. */
-    void setUp (BramorAudioProcessor&, juce::Component* owner, MVUICallback*, MVList::Delegate* listDelegate);
+    /** Binds the pop-up to the processor; its two source lists open over `owner`, the component
+        the pop-up is placed in. */
+    void setUp (BramorAudioProcessor&, juce::Component* owner, MVUICallback*);
 
     MVButton& getOpenButton() noexcept { return openButton; }
     /** Ctrl 1 (ctrl = 1) or Ctrl 2 (ctrl = 2). */
@@ -52,8 +57,10 @@ public:
     void close();
     bool isOpen() const noexcept { return getParentComponent() != nullptr; }
 
-    /** A source-list choice (list 5 or 6): stores the entry's controller value as the source. */
-    void sourceChosen (int listId, int entry);
+    /** A source-list choice: stores the entry's controller value as the source. */
+    void listValueChanged (int listId, int entry) override;
+    /** Where a source list's panel opens, in the owner's coordinates. */
+    juce::Rectangle<float> getListBounds (int listId) override;
     /** Shows Ctrl `ctrl`'s source from the processor ("CC #n" when it has no entry). */
     void refreshSourceList (int ctrl);
     /** Source lists and legato switch from the processor (after a state or preset change). */
