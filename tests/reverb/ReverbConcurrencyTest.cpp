@@ -18,8 +18,12 @@ TEST (ReverbConcurrency, SettingsChangeWhileProcessing)
     reverb.prepare (44100.0);
 
     std::atomic<bool> done { false };
+    std::atomic<int> published { 0 };
     std::thread audio ([&]
     {
+        // Start only once the message thread is publishing, so the two really overlap.
+        while (published.load() == 0)
+            std::this_thread::yield();
         Stereo block (256);
         for (int i = 0; i < 200; ++i)
         {
@@ -30,16 +34,16 @@ TEST (ReverbConcurrency, SettingsChangeWhileProcessing)
         done = true;
     });
 
-    int published = 0;
     while (! done)
     {
+        const int n = published.load();
         auto s = plainSettings();
-        s.configuration = published % 3;
-        s.preDelayMs = (float) (published % 50);
-        s.preEq.type = published % 5;
-        s.preEq.frequency = 200.0f + (float) (published % 7) * 100.0f;
+        s.configuration = n % 3;
+        s.preDelayMs = (float) (n % 50);
+        s.preEq.type = n % 5;
+        s.preEq.frequency = 200.0f + (float) (n % 7) * 100.0f;
         reverb.applySettings (s);
-        ++published;
+        published.store (n + 1);
         std::this_thread::yield();
     }
     audio.join();
