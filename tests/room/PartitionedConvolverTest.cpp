@@ -97,8 +97,9 @@ TEST (PartitionedConvolver, MatchesDirectConvolutionForAnyCallPattern)
     }
 }
 
-// A later stage with only one or two partitions of the response has less work per first-stage
-// partition than one transform; its input must still be transformed before it moves on.
+// A third stage's period spans sixteen first-stage partitions; with only a few partitions of the
+// response its whole period of work is less than one unit per first-stage partition, and its
+// input must still be transformed before the next partition of input moves in.
 TEST (PartitionedConvolver, ShortLaterStagesMatchDirectConvolution)
 {
     struct Case
@@ -106,7 +107,7 @@ TEST (PartitionedConvolver, ShortLaterStagesMatchDirectConvolution)
         int responseLength, maximumBlock;
         std::vector<int> partitions;
     };
-    const Case cases[] { { 768, 64, { 64, 256 } }, { 1000, 64, { 64, 256 } }, { 6500, 512, { 512, 2048 } } };
+    const Case cases[] { { 5000, 64, { 64, 256, 1024 } }, { 11000, 128, { 128, 512, 2048 } } };
 
     for (const auto& c : cases)
     {
@@ -116,7 +117,7 @@ TEST (PartitionedConvolver, ShortLaterStagesMatchDirectConvolution)
         convolver.build (h.data(), (int) h.size(), c.maximumBlock);
         ASSERT_EQ (convolver.getPartitionSizes(), c.partitions);
 
-        const int n = 12000;
+        const int n = 14000;
         const auto x = noise (n, 7);
         std::vector<double> expected ((size_t) n, 0.0);
         for (int k = 0; k < c.responseLength; ++k)
