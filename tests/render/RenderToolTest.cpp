@@ -108,4 +108,29 @@ TEST_F (RenderTool, VersionAndHelpPrintAndRenderNothing)
     EXPECT_TRUE (help.output.startsWith ("usage: dolm-render")) << help.output;
     EXPECT_TRUE (help.output.contains ("--version")) << help.output;
 }
+
+TEST_F (RenderTool, NumberOptionsBeyondTheirRangeAreRefused)
+{
+    auto midiFile = dir.getChildFile ("note.mid");
+    writeMidi (midiFile, 0.1);
+    const auto out = dir.getChildFile ("out.wav").getFullPathName();
+
+    struct Case { const char* option; const char* value; const char* message; };
+    const Case cases[] = {
+        { "--rate", "7999", "sample rate must be between 8000 and 384000 Hz, got '7999'" },
+        { "--rate", "384001", "sample rate must be between 8000 and 384000 Hz, got '384001'" },
+        { "--block", "0", "block size must be a whole number from 1 to 65536, got '0'" },
+        { "--block", "65537", "block size must be a whole number from 1 to 65536, got '65537'" },
+        { "--block", "2.5", "block size must be a whole number from 1 to 65536, got '2.5'" },
+        { "--tail", "-1", "tail must be between 0 and 600 seconds, got '-1'" },
+        { "--tail", "601", "tail must be between 0 and 600 seconds, got '601'" },
+    };
+    for (const auto& c : cases)
+    {
+        auto r = runRenderer ({ c.option, c.value, midiFile.getFullPathName(), out });
+        EXPECT_NE (r.exitCode, 0) << c.option << " " << c.value;
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_FALSE (juce::File (out).exists()) << c.option << " " << c.value;
+    }
+}
 } // namespace dolm
