@@ -122,8 +122,8 @@ TEST_F (RenderTool, NumberOptionsBeyondTheirRangeAreRefused)
         { "--block", "0", "block size must be a whole number from 1 to 65536, got '0'" },
         { "--block", "65537", "block size must be a whole number from 1 to 65536, got '65537'" },
         { "--block", "2.5", "block size must be a whole number from 1 to 65536, got '2.5'" },
-        { "--tail", "-1", "tail must be between 0 and 600 seconds, got '-1'" },
-        { "--tail", "601", "tail must be between 0 and 600 seconds, got '601'" },
+        { "--tail", "-1", "tail must be auto or between 0 and 600 seconds, got '-1'" },
+        { "--tail", "601", "tail must be auto or between 0 and 600 seconds, got '601'" },
     };
     for (const auto& c : cases)
     {
