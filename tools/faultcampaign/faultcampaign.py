@@ -148,6 +148,7 @@ def try_fault(fault, args, restorer, log):
 
     if args.check:
         return {"result": "pattern ok"}
+    args.built.update(targets)
     restorer.apply(path, original, text.encode())
     try:
         began = time.monotonic()
@@ -218,6 +219,7 @@ def main():
     parser.add_argument("--summarise", action="store_true", help="only report the stored results")
     parser.add_argument("--check", action="store_true", help="only check that every fault's text is found once")
     args = parser.parse_args()
+    args.built = set()
 
     faults = parse_faults(args.faults)
     if args.only:
@@ -270,6 +272,12 @@ def main():
             print(r["result"] + (f": {failed[0]}" if failed else "") +
                   (f" ({r.get('build_seconds', 0)} s build, {r.get('test_seconds', 0)} s tests)" if "build_seconds" in r else ""),
                   flush=True)
+
+        # The last fault's programs are still in the build folder: build them again from the
+        # restored tree, so that the folder matches the sources.
+        if args.built:
+            print("rebuilding from the restored tree ...", flush=True)
+            run(["cmake", "--build", args.build_dir, f"-j{args.jobs}", "--target", *sorted(args.built)], log, 3600)
 
     report = summarise(faults, results, args.ignore)
     print("\n" + report)
