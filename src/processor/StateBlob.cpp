@@ -191,6 +191,8 @@ juce::String checkState (const void* data, size_t size)
         return "it is empty";
     if (size > StateBlob::largestSize)
     {
+        if (size % 4 != 0) // the writer pads its chunk to whole words
+            return juce::String ((juce::int64) size) + " bytes is not the size of a state";
         TuningSettings tuning;
         const auto* tail = static_cast<const uint8_t*> (data) + StateBlob::tuningOffset;
         if (TuningSettings::fromChunk (tail, size - StateBlob::tuningOffset, tuning) != size - StateBlob::tuningOffset)
@@ -198,6 +200,8 @@ juce::String checkState (const void* data, size_t size)
         TuningTable table;
         if (const auto problem = tuning.buildTable (table); ! problem.empty())
             return "the tuning does not read: " + juce::String (problem);
+        if (tuning.isDefault()) // a default tuning is never written: a blob that carries one is foreign
+            return "the tuning chunk holds the default tuning";
         size = StateBlob::largestSize; // the fixed words are checked below
     }
     if (size % 4 != 0 || size < StateBlob::numParameterWords * 4)

@@ -447,5 +447,14 @@ TEST_F (StateBlobTest, TuningTravelsAfterTheFixedWordsAndOnlyWhenNotDefault)
     saved.tuning.scaleText = "broken\n-3\n";
     tuned = stateOf (saved, false);
     EXPECT_EQ (checkState (tuned.getData(), tuned.getSize()), "the tuning does not read: the scale has no pitches (count -3)");
+
+    // A chunk holding the default tuning is never written, so a blob carrying one is foreign.
+    const auto defaultChunk = TuningSettings().toChunk();
+    saved.tuning = justMajorTuning();
+    auto withDefault = stateOf (saved, false);
+    ASSERT_EQ (checkState (withDefault.getData(), withDefault.getSize()), "");
+    withDefault.setSize (StateBlob::tuningOffset);
+    withDefault.append (defaultChunk.data(), defaultChunk.size());
+    EXPECT_EQ (checkState (withDefault.getData(), withDefault.getSize()), "the tuning chunk holds the default tuning");
 }
 } // namespace dolm
