@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build and test Dolm (Debian 12).
+# With "bench", also what bench/render/sample-player.sh compares against (a General MIDI sample
+# player and its SoundFont) and measures with.
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,9 @@ packages=(
     lintian desktop-file-utils appstream man-db  # ... and checks it, its desktop files, its manual pages
     xdotool x11-utils imagemagick openbox  # the Standalone's window on a virtual display, pictured
 )
+if [ "${1:-}" = bench ]; then
+    packages+=(fluidsynth fluid-soundfont-gm sox bc)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,10 +4,13 @@
 // scoop, and a final chord. Chord notes are pressed from the bottom up, so in legato mode the
 // instrument sings the top line of the chords and in polyphonic mode the full chords.
 //
-// With --chord-passage it writes a load test instead: a minute of changing eight-note chords
-// (one a bar), the passage whose rendering speed the performance notes quote.
+// Two load tests, the passages whose rendering speed the performance notes quote:
+//   --chord-passage  a minute of changing eight-note chords (one a bar);
+//   --big-chord      one 24-note chord over four octaves, held ten seconds.
+// Both begin with program change 52 ("Choir Aahs" in General MIDI), which the instrument ignores,
+// so a General MIDI sample player sings the same file with a choir patch for comparison.
 //
-// Usage: dolm-demosong [--chord-passage] <output.mid>
+// Usage: dolm-demosong [--chord-passage | --big-chord] <output.mid>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +45,11 @@ public:
     void controller (int tick, int number, int value)
     {
         events.push_back ({ tick, 1, { 0xb0, (uint8_t) number, (uint8_t) value } });
+    }
+
+    void programChange (int tick, int program)
+    {
+        events.push_back ({ tick, 1, { 0xc0, (uint8_t) program } });
     }
 
     void pitchBend (int tick, int value)
@@ -151,12 +159,15 @@ Song composeDemo()
 
     return song;
 }
+constexpr int generalMidiChoirAahs = 52;
+
 Song composeChordPassage()
 {
     // 21 bars at 84 beats per minute: one minute. Eight voices a chord, spread over three octaves.
     const int roots[] { 50, 46, 53, 48, 45, 50, 43 };
     const int minorOrMajor[] { 3, 4, 4, 4, 3, 3, 4 };
     Song song;
+    song.programChange (0, generalMidiChoirAahs);
     for (int b = 0; b < 21; ++b)
     {
         const int root = roots[b % 7], third = minorOrMajor[b % 7];
@@ -166,14 +177,28 @@ Song composeChordPassage()
     }
     return song;
 }
+Song composeBigChord()
+{
+    // D major with its sixth, ninth and major seventh, six keys an octave from D2 up: 24 voices.
+    // 14 beats at 84 per minute: ten seconds.
+    Song song;
+    song.programChange (0, generalMidiChoirAahs);
+    for (int octave = 0; octave < 4; ++octave)
+        for (int interval : { 0, 2, 4, 7, 9, 11 })
+        {
+            const int key = 38 + 12 * octave + interval;
+            song.note (0, 14 * ticksPerQuarter, key, 76 + (key % 5) * 4);
+        }
+    return song;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const bool chordPassage = argc == 3 && std::string (argv[1]) == "--chord-passage";
-    if (argc != 2 && ! chordPassage)
+    const std::string passage = argc == 3 ? argv[1] : "";
+    if (! (argc == 2 || passage == "--chord-passage" || passage == "--big-chord"))
     {
-        std::fprintf (stderr, "usage: dolm-demosong [--chord-passage] <output.mid>\n");
+        std::fprintf (stderr, "usage: dolm-demosong [--chord-passage | --big-chord] <output.mid>\n");
         return 2;
     }
 
@@ -182,7 +207,10 @@ int main (int argc, char** argv)
     if (out.has_parent_path())
         std::filesystem::create_directories (out.parent_path(), ec);
 
-    const auto bytes = (chordPassage ? composeChordPassage() : composeDemo()).toFile();
+    const auto song = passage == "--chord-passage" ? composeChordPassage()
+                      : passage == "--big-chord"   ? composeBigChord()
+                                                   : composeDemo();
+    const auto bytes = song.toFile();
     const auto temp = out.string() + ".part";
     {
         std::ofstream file (temp, std::ios::binary | std::ios::trunc);
