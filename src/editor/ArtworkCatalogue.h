@@ -67,8 +67,8 @@ inline constexpr ArtworkEntry catalogue[] = {
     { "main_dynamics", 1024, 335 },
     { "main_vowel", 1024, 335 },
 
-    // Settings pop-up background (titles, captions and fader lines).
-    { "main_modal_setup", 471, 262 },
+    // Settings pop-up background (titles, captions, wells and fader lines).
+    { "main_modal_setup", 741, 262 },
 
     // Knob faces (drawn rotated) and fader handles.
     { "knob_48_front", 48, 48 },
@@ -103,11 +103,13 @@ inline constexpr ArtworkEntry catalogue[] = {
     { "btn_envelope_vowel_active", 64, 24 },
     { "btn_envelope_vowel_hover", 64, 24 },
 
-    // Switches of the settings pop-up.
+    // Switches and buttons of the settings pop-up.
     { "btn_learn_active", 64, 32 },
     { "btn_learn_setup", 64, 32 },
     { "switch_on", 24, 16 },
     { "switch_off", 24, 16 },
+    { "btn_tuning_load", 48, 24 },
+    { "btn_tuning_clear", 48, 24 },
 
     // Drop-down list arrows: light (on dark fields) and dark (on light fields).
     { "btn_dropdown_arrow", 24, 24 },

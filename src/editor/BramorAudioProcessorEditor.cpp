@@ -271,7 +271,7 @@ void BramorAudioProcessorEditor::buildLayout()
         { &outputKnob, { 914, 245, 48, 48 } },
         { &modulationPopups[2].getOpenButton(), { 970, 252, 32, 32 } },
         { &settingsPopup.getOpenButton(), { 152, 15, 64, 24 } },
-        { &settingsPopup, { 260, 23, 490, 282 } },
+        { &settingsPopup, { 260, 23, 760, 282 } },
         { &envelopeTabs, { 271, 152, 256, 24 } },
         { &envelopeView, { 272, 184, 464, 130 } },
         { &presetView.getPresetBar(), { 752, 0, 265, 32 } },

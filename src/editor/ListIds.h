@@ -17,7 +17,8 @@ namespace ListId
         gainLfoShape = 7, // one LFO shape list per envelope tab, in tab order
         pitchLfoShape = 8,
         dynamicsLfoShape = 9,
-        vowelLfoShape = 10
+        vowelLfoShape = 10,
+        tuningMode = 11 // the settings pop-up's tuning section
     };
 } // namespace ListId
 } // namespace dolm

@@ -90,7 +90,7 @@ TEST_F (Popups, LearnTakesTheNextControllerAndSwitchesItselfOff)
     auto& settings = editor->getSettingsPopup();
     mouse.click ({ 152 + 32, 15 + 12 }); // the settings button
     ASSERT_TRUE (settings.isOpen());
-    EXPECT_EQ (settings.getBounds(), juce::Rectangle<int> (260, 23, 490, 282));
+    EXPECT_EQ (settings.getBounds(), juce::Rectangle<int> (260, 23, 760, 282));
 
     const int ctrl2Source = processor.getCtrlSource (2);
     struct Case

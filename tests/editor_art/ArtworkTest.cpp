@@ -49,6 +49,7 @@ namespace
         { "Ctrl 1 attack", 350, 7, 107, 42, true },   { "Ctrl 2 attack", 350, 63, 107, 42, true },
         { "bend range", 166, 143, 107, 42, true },    { "bend attack", 310, 143, 107, 42, true },
         { "pitch glide", 166, 199, 107, 42, true },   { "velocity glide", 310, 199, 107, 42, true },
+        { "tuning A4", 483, 63, 107, 42, true },      { "pure glide", 620, 63, 107, 42, true },
     };
 
     /** Checks that every pixel along the fader's line (its axis at the centre line, where the

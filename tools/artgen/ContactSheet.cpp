@@ -160,8 +160,8 @@ namespace
 
     void paintSettingsPopup (MockPainter& p)
     {
-        p.shadowFrame (490, 282);
-        p.image ("main_modal_setup", 10, 10, 471, 262);
+        p.shadowFrame (760, 282);
+        p.image ("main_modal_setup", 10, 10, 741, 262);
         p.listField ("Mod Wheel", 150, 27, 110, 21, false);
         p.listField ("CC #7", 150, 83, 110, 21, false);
         p.image ("btn_learn_setup", 277, 22, 64, 32);
@@ -171,6 +171,22 @@ namespace
         for (auto& f : faders)
             p.horizontalFader (f[0], f[1], f[2]);
         p.image ("switch_on", 104, 222, 24, 16);
+
+        // The tuning column (TuningSection, at 481, 10 of the pop-up).
+        p.listField ("Scala file", 627, 27, 110, 21, false);
+        p.horizontalFader (493, 73, 25.0f / 51);
+        p.horizontalFader (630, 73, 0.316f);
+        p.text ("440.0 Hz", { 510, 106, 80, 14 }, 0xfff0eee9, "Overpass", 11, juce::Justification::centredRight);
+        p.text ("0.20 s", { 647, 106, 80, 14 }, 0xfff0eee9, "Overpass", 11, juce::Justification::centredRight);
+        p.text ("just-major.scl", { 501, 146, 114, 21 }, 0xfff0f0f0, "Overpass", 13, juce::Justification::centredLeft);
+        p.text ("Standard mapping", { 501, 192, 114, 21 }, 0xfff0f0f0, "Overpass", 13, juce::Justification::centredLeft);
+        p.image ("btn_tuning_load", 627, 144, 48, 24);
+        p.image ("btn_tuning_load", 627, 190, 48, 24);
+        p.g.setOpacity (0.3f);
+        p.image ("btn_tuning_clear", 681, 190, 48, 24);
+        p.g.setOpacity (1.0f);
+        p.text ("Just intonation major scale", { 496, 239, 241, 14 }, 0xfff0eee9, "Overpass", 11,
+                juce::Justification::topLeft);
     }
 
     void paintModulationPopup (MockPainter& p)
@@ -295,7 +311,7 @@ juce::Image makeContactSheet (const std::vector<RenderedImage>& images, const Fa
         void (*paint) (MockPainter&);
     };
     const Mock mocks[] = { { "main window (pitch tab)", 1024, 335, paintMainWindow },
-                           { "settings pop-up", 490, 282, paintSettingsPopup },
+                           { "settings pop-up", 760, 282, paintSettingsPopup },
                            { "modulation pop-up", 235, 200, paintModulationPopup },
                            { "LFO shape list", 240, 140, paintShapeList },
                            { "preset browser", 370, 305, paintPresetBrowser },

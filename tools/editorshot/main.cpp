@@ -5,6 +5,8 @@
 //   editor-tab-<name>.png              each envelope tab selected (100 %)
 //   editor-envelope-<gain, pitch>.png  the envelope panel close up (200 %)
 //   editor-popup-<modulation, settings>.png, editor-browser[-saveas, -failure].png   with each one open
+//   editor-popup-settings-tuning[-modes, -error].png   the tuning section with a scale loaded, its
+//                                      mode list open, and after a file it refused
 // The user data goes to a temporary folder; the machine-wide content (factory presets, singer
 // material) is read from the given content folder when there is one.
 
@@ -34,6 +36,38 @@ juce::Image snapshot (dolm::BramorAudioProcessorEditor& editor, float scale)
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 }
 
+/** The settings pop-up's tuning section with a scale and a mapping loaded, with its mode list
+    open, and after a file it refused; then back to equal temperament. */
+bool writeTuningSection (dolm::BramorAudioProcessorEditor& editor, const juce::File& docs)
+{
+    const auto folder = juce::File::createTempFile ("dolm-editorshot-scales");
+    folder.createDirectory();
+    auto writeText = [&] (const char* name, const char* text) {
+        const auto f = folder.getChildFile (name);
+        f.replaceWithText (text);
+        return f;
+    };
+    const auto scale = writeText ("ptolemy_major.scl", "! ptolemy_major.scl\n!\nPtolemy's intense diatonic, the just major scale\n"
+                                                       " 7\n!\n 9/8\n 5/4\n 4/3\n 3/2\n 5/3\n 15/8\n 2/1\n");
+    const auto mapping = writeText ("white_keys_c.kbm", "12\n0\n127\n60\n60\n261.6255653\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+    const auto broken = writeText ("broken.scl", "! broken.scl\nA scale that promises more than it gives\n 12\n 100.0\n 200.0\n");
+
+    auto& tuning = editor.getSettingsPopup().getTuningSection();
+    tuning.loadScale (scale);
+    tuning.loadMapping (mapping);
+    bool ok = writePng (snapshot (editor, 1.0f), docs.getChildFile ("editor-popup-settings-tuning.png"));
+    tuning.getModeList().toggleOpen();
+    ok = writePng (snapshot (editor, 1.0f), docs.getChildFile ("editor-popup-settings-tuning-modes.png")) && ok;
+    tuning.closeList();
+    tuning.loadScale (broken);
+    ok = writePng (snapshot (editor, 1.0f), docs.getChildFile ("editor-popup-settings-tuning-error.png")) && ok;
+
+    static_cast<dolm::BramorAudioProcessor&> (editor.processor).setTuning ({});
+    tuning.refreshFromProcessor();
+    folder.deleteRecursively();
+    return ok;
+}
+
 /** The envelope panel close up (gain and pitch), each pop-up open, and the preset browser with
     its save-as panel. */
 bool writePopupsAndBrowser (dolm::BramorAudioProcessorEditor& editor, const juce::File& docs)
@@ -56,6 +90,7 @@ bool writePopupsAndBrowser (dolm::BramorAudioProcessorEditor& editor, const juce
     auto& settings = editor.getSettingsPopup();
     settings.open();
     ok = write (snapshot (editor, 1.0f), "editor-popup-settings.png") && ok;
+    ok = writeTuningSection (editor, docs) && ok;
     settings.close();
 
     auto& browser = editor.getPresetView();

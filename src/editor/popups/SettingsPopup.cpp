@@ -48,6 +48,7 @@ SettingsPopup::SettingsPopup()
     for (auto& learn : learnSwitches)
         addAndMakeVisible (learn);
     addAndMakeVisible (legatoSwitch);
+    addAndMakeVisible (tuning);
 }
 
 void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerComponent, MVUICallback* callback)
@@ -82,6 +83,7 @@ void SettingsPopup::setUp (BramorAudioProcessor& p, juce::Component* ownerCompon
     }
     legatoSwitch.setImages (loadEditorImage ("switch_on"), loadEditorImage ("switch_off"));
     legatoSwitch.setDelegate (this);
+    tuning.setUp (p, owner);
 
     refreshFromProcessor();
 }
@@ -103,6 +105,7 @@ void SettingsPopup::close()
         return;
     for (auto& list : sourceLists)
         list.close();
+    tuning.closeList();
     owner->removeChildComponent (this);
     owner->removeChildComponent (&plate);
 }
@@ -140,12 +143,14 @@ void SettingsPopup::refreshFromProcessor()
     refreshSourceList (1);
     refreshSourceList (2);
     legatoSwitch.setState (processor->getLegatoMode());
+    tuning.refreshFromProcessor();
 }
 
 void SettingsPopup::syncFaders()
 {
     for (auto& fader : faders)
         fader.syncFromParameter (false);
+    tuning.syncFromProcessor();
 }
 
 void SettingsPopup::pollLearned()
@@ -193,11 +198,12 @@ void SettingsPopup::resized()
     legatoSwitch.setBounds (104, 222, 24, 16);
     faders[4].setBounds (176, 209, 107, 42);
     faders[5].setBounds (320, 209, 107, 42);
+    tuning.setBounds (481, 10, 270, 262); // the background's column right of x = 471
 }
 
 void SettingsPopup::paint (juce::Graphics& g)
 {
     shadow.paint (g, getLocalBounds());
-    drawImageInto (g, background, { 10.0f, 10.0f, 471.0f, 262.0f });
+    drawImageInto (g, background, { 10.0f, 10.0f, 741.0f, 262.0f });
 }
 } // namespace dolm

@@ -2,6 +2,7 @@
 
 #include "editor/ListIds.h"
 #include "editor/popups/ShadowFrame.h"
+#include "editor/popups/TuningSection.h"
 #include "editor/widgets/BackgroundPlate.h"
 #include "editor/widgets/MVButton.h"
 #include "editor/widgets/MVList.h"
@@ -16,9 +17,9 @@ namespace dolm
 class BramorAudioProcessor;
 
 /** The MIDI settings: the sources of Ctrl 1 and Ctrl 2 with MIDI learn and their attack times,
-    the pitch-bend range and attack, legato on or off and the two legato glide times. Opened by
-    an image button over a dimming plate, closed by a click on the plate. Every control acts at
-    once. */
+    the pitch-bend range and attack, legato on or off and the two legato glide times; and, in a
+    column of its own, the tuning (TuningSection). Opened by an image button over a dimming
+    plate, closed by a click on the plate. Every control acts at once. */
 class SettingsPopup : public juce::Component,
                       public MVButton::Delegate,
                       public BackgroundPlate::Listener,
@@ -52,6 +53,7 @@ public:
     SwitchButton& getLearnSwitch (int ctrl) { return learnSwitches[(size_t) ctrl - 1]; }
     SwitchButton& getLegatoSwitch() noexcept { return legatoSwitch; }
     MVSlider& getFader (int i) { return faders[(size_t) i]; }
+    TuningSection& getTuningSection() noexcept { return tuning; }
 
     void open();
     void close();
@@ -63,9 +65,9 @@ public:
     juce::Rectangle<float> getListBounds (int listId) override;
     /** Shows Ctrl `ctrl`'s source from the processor ("CC #n" when it has no entry). */
     void refreshSourceList (int ctrl);
-    /** Source lists and legato switch from the processor (after a state or preset change). */
+    /** Source lists, legato switch and tuning from the processor (after a state or preset change). */
     void refreshFromProcessor();
-    /** Faders not being dragged follow their parameters. */
+    /** Faders not being dragged follow their parameters (and the tuning faders the processor). */
     void syncFaders();
     /** A finished learn shows the learned source and turns the learn switch off. */
     void pollLearned();
@@ -87,6 +89,7 @@ private:
     std::array<MVList, 2> sourceLists;
     std::array<SwitchButton, 2> learnSwitches;
     SwitchButton legatoSwitch;
+    TuningSection tuning;
     juce::Image background;
     ShadowFrame shadow;
 
