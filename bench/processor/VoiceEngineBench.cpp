@@ -8,8 +8,12 @@
 // prepareToPlay on, and reports the median and the slowest block (thread CPU time per block): a
 // block far slower than the others would make a host drop out; "pure" 1 plays it in adaptive pure
 // intonation.
+//
+// BM_VoiceMemory reports the heap the 24 voices hold (built again on the loaded singer material)
+// and the block scratch they share.
 
 #include "processor/BramorAudioProcessor.h"
+#include "voice/WaveVoice.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <vector>
 
 namespace
@@ -225,6 +230,58 @@ void BM_BlockTimes (benchmark::State& state)
     state.counters["realtime"] = hostBlock / sampleRate * 1.0e6 / (total / (double) all.size());
 }
 
+void BM_VoiceMemory (benchmark::State& state)
+{
+    SingingProcessor s (0, 2);
+    if (! s.ready())
+    {
+        state.SkipWithError ("no singer material: build the content target first");
+        return;
+    }
+    dolm::LfoCoefficientTable table;
+    constexpr int voiceCount = 24;
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<dolm::WaveVoice>> voices;
+        voices.reserve (voiceCount);
+        const auto before = mallinfo2().uordblks;
+        for (int i = 0; i < voiceCount; ++i)
+            voices.push_back (std::make_unique<dolm::WaveVoice> (s.processor->getWaveletBank(), s.processor->getPlainValues(),
+                                                                 s.processor->getSynth(), table));
+        bytes = mallinfo2().uordblks - before;
+    }
+    state.counters["voices_kB"] = (double) bytes / 1024.0;
+    state.counters["shared_scratch_kB"] = (double) dolm::VoiceScratch::bytes() / 1024.0;
+}
+
+/** The block in which a chord of 20 notes starts, at 64 samples, on warm caches: each iteration
+    resets the processor and times that block alone. What a first block costs beyond this is cold
+    memory. */
+void BM_ChordStartBlock (benchmark::State& state)
+{
+    SingingProcessor s (0, 2);
+    if (! s.ready())
+    {
+        state.SkipWithError ("no singer material: build the content target first");
+        return;
+    }
+    constexpr int hostBlock = 64;
+    s.processor->prepareToPlay (sampleRate, hostBlock);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer chord;
+    for (int v = 0; v < 20; ++v)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 40 + (v * 37) % 45, (juce::uint8) 100), 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.processor->reset();
+        state.ResumeTiming();
+        s.processor->processBlock (buffer, chord);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+
 void voiceCases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "voices", "layers" })->Args ({ 1, 1 })->Args ({ 8, 2 })->Args ({ 24, 2 })->Unit (benchmark::kMicrosecond);
@@ -235,3 +292,5 @@ BENCHMARK (BM_ProcessBlock)->Apply (voiceCases);
 BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
 BENCHMARK (BM_BlockTimes)->ArgNames ({ "block", "pure" })->Args ({ 64, 0 })->Args ({ 128, 0 })->Args ({ 128, 1 })
     ->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ChordStartBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VoiceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

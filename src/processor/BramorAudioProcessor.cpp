@@ -134,6 +134,27 @@ void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
     synth.setCurrentPlaybackSampleRate (rate);
 
     singerMaterial.prepareToPlay (rate);
+    warmUp (maximumBlockSize);
+}
+
+void BramorAudioProcessor::warmUp (int maximumBlockSize)
+{
+    // Without this, the first block of a chord costs several times a later one: every note start
+    // fetches its voice, slot grid, wavelets and filters from memory, and the chain its reverb and
+    // room state. Processing is stopped here (prepareToPlay), so the scratch may be allocated.
+    if (isSuspended())
+        return;
+    // A block's worth touches what every later block touches; longer ones would only cost time.
+    constexpr int longestWarmUp = 1024;
+    juce::AudioBuffer<float> scratch (2, juce::jlimit (1, longestWarmUp, maximumBlockSize));
+    scratch.clear();
+    synth.warmUpVoices (scratch);
+
+    // The chain runs on silence: its meters stay at rest, and reset() restarts its state.
+    scratch.clear();
+    runOutputChain (scratch, scratch.getNumSamples());
+    outputChain.reset (plainValues);
+    stopVoicesAndForgetHistory();
 }
 
 void BramorAudioProcessor::reset()

@@ -164,6 +164,9 @@ public:
 private:
     void refreshPlainValues() noexcept;
     void stopVoicesAndForgetHistory() noexcept;
+    /** Runs the voices and the output chain once on throwaway blocks and starts afresh, as
+        reset() does: the first block a host plays finds their code and data in the caches. */
+    void warmUp (int maximumBlockSize);
     void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
     void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
 

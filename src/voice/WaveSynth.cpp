@@ -105,7 +105,7 @@ void WaveSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample,
 void WaveSynth::pickUpTuning() noexcept
 {
     const bool wasPure = pureIntonation;
-    TuningUpdate update;
+    auto& update = incomingTuning;
     if (! tuningMailbox.fetchIfNew (update))
         return;
 
@@ -256,6 +256,26 @@ void WaveSynth::forgetHistory() noexcept
     for (auto* voice : voices)
         if (auto* legato = dynamic_cast<LegatoVoice*> (voice))
             legato->forgetHistory();
+}
+
+void WaveSynth::warmUpVoices (juce::AudioBuffer<float>& scratch)
+{
+    const juce::ScopedLock sl (lock);
+    if (sounds.isEmpty())
+        return;
+
+    // Notes across the voices' range, so that between them they touch most of the singer files.
+    constexpr int lowestNote = 36, noteSpan = 48, noteStep = 29;
+    auto* sound = sounds.getFirst().get();
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = voices.getUnchecked (i);
+        if (voice->isVoiceActive())
+            continue;
+        voice->startNote (lowestNote + (i * noteStep) % noteSpan, 0.8f, sound, 8192);
+        voice->renderNextBlock (scratch, 0, scratch.getNumSamples());
+        voice->stopNote (0.0f, false);
+    }
 }
 
 void WaveSynth::allNotesOff (int midiChannel, bool allowTailOff)

@@ -3,6 +3,7 @@
 #include "voice/HeldNotes.h"
 #include "voice/LegatoVoice.h"
 #include "voice/RandomSource.h"
+#include "voice/VoiceScratch.h"
 #include "reverb/SettingsMailbox.h"
 #include "tuning/MidiTuning.h"
 #include "tuning/TuningTable.h"
@@ -84,10 +85,20 @@ public:
     /** The random source every note start draws from (audio thread only). */
     RandomSource& getRandomSource() noexcept { return random; }
 
+    /** The block memory the voices share (they render one after another). */
+    VoiceScratch& getVoiceScratch() noexcept { return voiceScratch; }
+
     /** Back to a fresh instance's history: the random source at its start, the legato velocity
         and every voice's alternation forgotten. For a silent synthesiser (after all notes were
         cut); the caller holds the lock. Settings and controller values stay. */
     void forgetHistory() noexcept;
+
+    /** Sings a short note on every silent voice into `scratch` (which it overwrites) and cuts it
+        again, so that a host's first block finds the voices' code and data in the caches. The
+        notes go round the voice's range; the synthesiser's own note records are not touched.
+        Leaves the voices silent with the history they made: call forgetHistory() afterwards.
+        Message thread, while processing is stopped; takes the lock. */
+    void warmUpVoices (juce::AudioBuffer<float>& scratch);
 
     //==============================================================================
     // Legato state (audio thread, under the lock; read by tests).
@@ -139,6 +150,7 @@ private:
     float lastVelocity = 0.0f;
 
     RandomSource random;
+    VoiceScratch voiceScratch;
 
     struct TuningUpdate
     {
@@ -147,6 +159,9 @@ private:
         float glideSeconds = 0.2f;
     };
     SettingsMailbox<TuningUpdate> tuningMailbox;
+    // What the mailbox hands over is fetched into this one record: a fresh record would work out
+    // its default table's 128 frequencies again at every event and every block.
+    TuningUpdate incomingTuning;
 
     // Audio thread.
     TuningTable tuning = TuningTable::equalTemperament();

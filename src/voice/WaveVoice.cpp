@@ -1,7 +1,6 @@
 #include "voice/WaveVoice.h"
 
 #include "dsp/FastMath.h"
-#include "dsp/TouchPages.h"
 #include "params/ParameterLaws.h"
 #include "voice/BankReader.h"
 #include "voice/VoiceFluctuation.h"
@@ -60,21 +59,6 @@ struct WaveVoice::BlockSettings
     const LfoCoefficientTable::Reader* lfoTable = nullptr;
 };
 
-/** Per-sample values of one chunk of a sub-voice, in arrays so that the control values can be
-    computed four samples at a time. */
-struct WaveVoice::Chunk
-{
-    static constexpr int padded = chunkSize + 4; // lines are written four samples at a time
-    alignas (16) float eGain[padded], ePitch[padded], eVowel[padded], eDynamics[padded];
-    alignas (16) float oPitch[padded], oVowel[padded], oDynamics[padded], oGain[padded];
-    alignas (16) float velocity[chunkSize], pitch[chunkSize];
-    alignas (16) float ratio[chunkSize], playFrequency[chunkSize], gain[chunkSize];
-    alignas (16) float positionWeight[chunkSize], layerWeight[chunkSize];
-    alignas (16) float readPhase[chunkSize], crossfade[chunkSize];
-    alignas (16) int currentIndex[chunkSize], nextIndex[chunkSize];
-    alignas (16) int32_t split[chunkSize]; // packSplit of the position and layer pairs
-};
-
 /** The block's modulation amounts and the reference slot's sizes, as vectors ready for four
     samples at a time (formed once per block: inside the loop they would not stay in registers
     across the stores into the chunk). */
@@ -117,24 +101,18 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
       synth (synthToUse),
       lfoTable (table),
       grid (std::make_unique<WaveletSlotGrid>()),
-      chunk (std::make_unique<Chunk>()),
-      positionByFrequency (bank.getPositionByFrequency())
+      positionByFrequency (bank.getPositionByFrequency()),
+      bendRatio (synthToUse.getVoiceScratch().bendRatio),
+      ctrl1 (synthToUse.getVoiceScratch().ctrl1),
+      ctrl2 (synthToUse.getVoiceScratch().ctrl2),
+      frequency (synthToUse.getVoiceScratch().frequency),
+      workLeft (synthToUse.getVoiceScratch().workLeft),
+      workRight (synthToUse.getVoiceScratch().workRight),
+      chunk (&synthToUse.getVoiceScratch().chunk)
 {
     bank.fillSlotGrid (*grid);
     for (int k = 0; k < 2; ++k)
         subVoices[(size_t) k].reference = &grid->reference (k);
-
-    // Each array has a few samples of room after its end: the control values are computed four
-    // samples at a time and may read (never use) up to three samples past a block.
-    constexpr size_t stride = (size_t) maxBlockSize + 4;
-    scratch.allocate (stride * 6, true);
-    touchPages (scratch.get(), stride * 6 * sizeof (float)); // mapped here, not by the audio thread's first write
-    bendRatio = scratch.get();
-    ctrl1 = bendRatio + stride;
-    ctrl2 = ctrl1 + stride;
-    frequency = ctrl2 + stride;
-    workLeft = frequency + stride;
-    workRight = workLeft + stride;
 
     filters.setSampleRate (rate);
 }
@@ -165,6 +143,8 @@ void WaveVoice::setCurrentPlaybackSampleRate (double newRate)
 void WaveVoice::forgetHistory() noexcept
 {
     randomPanToggle = false;
+    currentNote = -1;
+    released = false;
     restartSlots();
 }
 

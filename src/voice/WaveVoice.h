@@ -8,6 +8,7 @@
 #include "voice/LfoCoefficientTable.h"
 #include "voice/RandomSource.h"
 #include "voice/SubVoice.h"
+#include "voice/VoiceScratch.h"
 
 #include <array>
 #include <memory>
@@ -28,11 +29,12 @@ struct CycleFrequencies;
     Threads: built on the message thread when the singer material is loaded; every other call
     comes from the synthesiser under its lock on the audio thread. Nothing here allocates after
     construction. Blocks are limited to maxBlockSize samples (start + count, since the scratch
-    arrays are indexed by the sample position within the output buffer). */
+    arrays are indexed by the sample position within the output buffer); the scratch is the
+    synthesiser's, shared by all of its voices. */
 class WaveVoice : public LegatoVoice
 {
 public:
-    static constexpr int maxBlockSize = 10000;
+    static constexpr int maxBlockSize = VoiceScratch::maxBlockSize;
 
     /** Samples between two evaluations of the slow modulation (envelopes, LFOs, Body filter);
         straight lines in between. */
@@ -83,12 +85,12 @@ public:
     }
 
 private:
-    static constexpr int chunkSize = 64;
+    static constexpr int chunkSize = VoiceChunk::size;
+    using Chunk = VoiceChunk;
     struct NoteStart;
     struct BlockSettings;
     struct ControlConstants;
     struct InputTerms;
-    struct Chunk;
     struct Oscillator;
 
     void updateSubVoiceCount (int count) noexcept;
@@ -144,17 +146,16 @@ private:
 
     std::array<SubVoice, 2> subVoices;
     std::unique_ptr<WaveletSlotGrid> grid;
-    std::unique_ptr<Chunk> chunk;
     const PositionByFrequency& positionByFrequency;
 
-    // Per-block scratch, maxBlockSize samples each (work: the layers summed, before breath and Body).
-    juce::HeapBlock<float> scratch;
-    float* bendRatio = nullptr;
-    float* ctrl1 = nullptr;
-    float* ctrl2 = nullptr;
-    float* frequency = nullptr;
-    float* workLeft = nullptr;
-    float* workRight = nullptr;
+    // The synthesiser's block scratch (VoiceScratch), maxBlockSize samples each.
+    float* const bendRatio;
+    float* const ctrl1;
+    float* const ctrl2;
+    float* const frequency;
+    float* const workLeft;
+    float* const workRight;
+    Chunk* const chunk;
 
     BreathAndBody filters;
 

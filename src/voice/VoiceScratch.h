@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dsp/TouchPages.h"
+#include "voice/VoiceChunk.h"
+
+#include <juce_core/juce_core.h>
+
+namespace dolm
+{
+/** The working memory of a voice's block: the controller ramps and the play frequency per
+    sample, the work buffer its layers are summed into, and one chunk.
+
+    Nothing in it outlives the block of the voice that writes it, and the synthesiser renders its
+    voices one after another, so all of its voices share one: a block touches the same few
+    kilobytes for every voice, which stay in the cache, instead of a set of its own per voice.
+
+    Threads: built on the message thread (by the synthesiser); used on the audio thread by the
+    voice that is rendering, under the synthesiser's lock. */
+class VoiceScratch
+{
+public:
+    /** The longest block a voice renders (start + count). */
+    static constexpr int maxBlockSize = 10000;
+
+    VoiceScratch()
+    {
+        // Each array has a few samples of room after its end: the control values are computed
+        // four samples at a time and may read (never use) up to three samples past a block.
+        constexpr size_t stride = (size_t) maxBlockSize + 4;
+        storage.allocate (stride * arrayCount, true);
+        touchPages (storage.get(), stride * arrayCount * sizeof (float)); // mapped here, not on the audio thread
+        touchPages (&chunk, sizeof (chunk));
+        float* next = storage.get();
+        for (float** array : { &bendRatio, &ctrl1, &ctrl2, &frequency, &workLeft, &workRight })
+        {
+            *array = next;
+            next += stride;
+        }
+    }
+
+    float* bendRatio = nullptr; // pitch-wheel ratio times the pure-intonation offset
+    float* ctrl1 = nullptr;
+    float* ctrl2 = nullptr;
+    float* frequency = nullptr; // the voice's play frequency, which Body follows
+    float* workLeft = nullptr;  // the layers summed, before breath and Body
+    float* workRight = nullptr;
+    VoiceChunk chunk;
+
+    /** Bytes held (benchmarks). */
+    static constexpr size_t bytes() noexcept
+    {
+        return ((size_t) maxBlockSize + 4) * arrayCount * sizeof (float) + sizeof (VoiceChunk);
+    }
+
+private:
+    static constexpr size_t arrayCount = 6;
+    juce::HeapBlock<float> storage;
+
+    JUCE_DECLARE_NON_COPYABLE (VoiceScratch)
+};
+} // namespace dolm
