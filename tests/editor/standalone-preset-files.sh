@@ -7,21 +7,18 @@
 # was written with its extension and the application quit cleanly.
 #
 # Usage: standalone-preset-files.sh <Standalone executable> <content base folder> <output folder>
-# Needs Xvfb, xdotool and ImageMagick's import.
+# Needs Xvfb, xwininfo, xdotool and ImageMagick's import.
 set -euo pipefail
 
 app=$(realpath "$1") content=$(realpath "$2") out=$3
 mkdir -p "$out"
 work=$(mktemp -d)
-display=:$((50 + RANDOM % 40))
-
-Xvfb "$display" -screen 0 1280x720x24 -noreset > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2> /dev/null || true; rm -rf "$work"; }
+source "$(dirname "$0")/../support/virtual-display.sh"
+cleanup() { stop_virtual_display; rm -rf "$work"; }
 trap cleanup EXIT
-sleep 2
+start_virtual_display 1280x720 "$work"
 
-export DISPLAY=$display HOME=$work/home DOLM_USER_DATA_BASE=$work/user DOLM_SHARED_DATA_BASE=$content
+export HOME=$work/home DOLM_USER_DATA_BASE=$work/user DOLM_SHARED_DATA_BASE=$content
 mkdir -p "$HOME/Documents" "$HOME/.config" "$DOLM_USER_DATA_BASE"
 printf 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n' > "$HOME/.config/user-dirs.dirs"
 cd "$work" # the process's own folder is not where the dialogues open

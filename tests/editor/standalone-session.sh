@@ -7,21 +7,18 @@
 #
 # Usage: standalone-session.sh <Standalone executable> <content base folder> <output folder>
 # (the content base holds Morvellan/Dolm with the singer material and factory presets, e.g.
-# <build>/content). Needs Xvfb, xdotool and ImageMagick's import.
+# <build>/content). Needs Xvfb, xwininfo, xdotool and ImageMagick's import.
 set -euo pipefail
 
 app=$(realpath "$1") content=$(realpath "$2") out=$3
 mkdir -p "$out"
 work=$(mktemp -d)
-display=:$((50 + RANDOM % 40))
-
-Xvfb "$display" -screen 0 1280x600x24 -noreset > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2> /dev/null || true; rm -rf "$work"; }
+source "$(dirname "$0")/../support/virtual-display.sh"
+cleanup() { stop_virtual_display; rm -rf "$work"; }
 trap cleanup EXIT
-sleep 2
+start_virtual_display 1280x600 "$work"
 
-export DISPLAY=$display HOME=$work/home DOLM_USER_DATA_BASE=$work/user DOLM_SHARED_DATA_BASE=$content
+export HOME=$work/home DOLM_USER_DATA_BASE=$work/user DOLM_SHARED_DATA_BASE=$content
 mkdir -p "$HOME" "$DOLM_USER_DATA_BASE"
 "$app" > "$work/app.log" 2>&1 &
 appPid=$!

@@ -14,13 +14,9 @@ namespace dolm::loudness
 {
 TEST (FactoryPresetLevels, EvenLoudnessOnThePhraseAndHeadroomOnTheDenseChord)
 {
-    const auto content = test::builtContentFolder();
-    if (! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
-        || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+    if (! test::builtPresetsAndSingersPresent())
         GTEST_SKIP() << "the build has not produced the factory presets and singer material";
-
-    test::TemporaryDataFolders folders; // restores the shared base when it goes
-    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    test::BuiltContentFolders folders;
 
     std::string error;
     const auto presets = readFactoryPresets (error);

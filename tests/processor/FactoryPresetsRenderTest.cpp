@@ -115,13 +115,9 @@ double distance (const std::vector<double>& a, const std::vector<double>& b)
 
 TEST (FactoryPresetsRender, EveryPresetSingsAndSoundsDifferent)
 {
-    const auto content = test::builtContentFolder();
-    if (! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
-        || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+    if (! test::builtPresetsAndSingersPresent())
         GTEST_SKIP() << "the build has not produced the factory presets and singer material";
-
-    test::TemporaryDataFolders folders; // restores the shared base when it goes
-    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    test::BuiltContentFolders folders;
     PresetLibrary library;
 
     struct Rendered { juce::String name; std::vector<double> features; };
@@ -166,13 +162,9 @@ TEST (FactoryPresetsRender, EveryVibratoSingsAtASingersRateAndDepth)
     // A held A3 of each preset, one sub-voice without room or reverb, the random offsets off (so
     // the note starts on pitch): its pitch track, period by period. A preset's pitch LFO is a
     // vibrato when it runs at 2 Hz or more; a slower one is a deliberate sweep.
-    const auto content = test::builtContentFolder();
-    if (! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
-        || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory())
+    if (! test::builtPresetsAndSingersPresent())
         GTEST_SKIP() << "the build has not produced the factory presets and singer material";
-
-    test::TemporaryDataFolders folders;
-    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    test::BuiltContentFolders folders;
     PresetLibrary library;
     constexpr int note = 57;
     const double nominal = test::noteFrequency (note);

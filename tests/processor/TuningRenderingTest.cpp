@@ -24,28 +24,9 @@ double peakFrequency (const float* x, int from, int to, double guess, double spa
     return test::peakFrequency (x, from, to, guess, rate, spanCents);
 }
 
-class TuningRendering : public ::testing::Test
+class TuningRendering : public test::NeutralSingerTest
 {
 protected:
-    test::SyntheticSingerFolders folders;
-    std::unique_ptr<BramorAudioProcessor> processor;
-
-    void SetUp() override { processor = makeProcessor(); }
-
-    static std::unique_ptr<BramorAudioProcessor> makeProcessor()
-    {
-        auto p = std::make_unique<BramorAudioProcessor>();
-        EXPECT_TRUE (p->isSingerMaterialLoaded());
-        test::setNeutralSound (*p);
-        p->prepareToPlay (rate, 512);
-        return p;
-    }
-
-    juce::AudioBuffer<float> render (const std::vector<TimedMidi>& events, int total)
-    {
-        return test::render (*processor, events, total);
-    }
-
     void useScala (const char* scl, const char* kbm = nullptr, double a4 = 440.0)
     {
         TuningSettings t;

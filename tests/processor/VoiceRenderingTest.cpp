@@ -20,29 +20,10 @@ constexpr double rate = 48000.0;
 juce::MidiMessage noteOn (int note, int channel = 1) { return juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100); }
 juce::MidiMessage noteOff (int note, int channel = 1) { return juce::MidiMessage::noteOff (channel, note); }
 
-class VoiceRendering : public ::testing::Test
+class VoiceRendering : public test::NeutralSingerTest
 {
 protected:
-    test::SyntheticSingerFolders folders;
-    std::unique_ptr<BramorAudioProcessor> processor;
-
-    void SetUp() override { processor = makeProcessor(); }
-
-    static std::unique_ptr<BramorAudioProcessor> makeProcessor()
-    {
-        auto p = std::make_unique<BramorAudioProcessor>();
-        EXPECT_TRUE (p->isSingerMaterialLoaded());
-        test::setNeutralSound (*p);
-        p->prepareToPlay (rate, 512);
-        return p;
-    }
-
     void set (int index, float value) { test::setPlain (*processor, index, value); }
-
-    juce::AudioBuffer<float> render (const std::vector<TimedMidi>& events, int total)
-    {
-        return test::render (*processor, events, total);
-    }
 
     WaveVoice* voice (int i) { return dynamic_cast<WaveVoice*> (processor->getSynth().getVoice (i)); }
 

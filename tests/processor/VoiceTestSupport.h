@@ -8,8 +8,11 @@
 #include "processor/BramorAudioProcessor.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace dolm::test
@@ -128,6 +131,32 @@ inline juce::AudioBuffer<float> render (BramorAudioProcessor& p, const std::vect
     }
     return out;
 }
+
+/** A test fixture: one processor singing the synthetic material with the neutral sound, prepared
+    at 48 kHz in blocks of 512. `makeProcessor` makes another (while the folders live). */
+class NeutralSingerTest : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    SyntheticSingerFolders folders;
+    std::unique_ptr<BramorAudioProcessor> processor;
+
+    void SetUp() override { processor = makeProcessor(); }
+
+    static std::unique_ptr<BramorAudioProcessor> makeProcessor()
+    {
+        auto p = std::make_unique<BramorAudioProcessor>();
+        EXPECT_TRUE (p->isSingerMaterialLoaded());
+        setNeutralSound (*p);
+        p->prepareToPlay (rate, 512);
+        return p;
+    }
+
+    juce::AudioBuffer<float> render (const std::vector<TimedMidi>& events, int total)
+    {
+        return test::render (*processor, events, total);
+    }
+};
 
 /** Positions (fractional samples) where the signal crosses zero going down. */
 inline std::vector<double> downwardCrossings (const float* x, int from, int to)

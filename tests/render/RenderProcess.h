@@ -2,6 +2,7 @@
 
 // Runs the dolm-render program as a user would, for the renderer tests.
 
+#include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
@@ -29,6 +30,24 @@ inline RenderRun runRenderer (const juce::StringArray& args)
     r.exitCode = (int) process.getExitCode();
     return r;
 }
+
+/** A renderer test's private working folder `dir`, removed afterwards, with the names of the
+    MIDI file a test writes and of the WAV file the renderer writes. */
+class RendererFolderTest : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile tempDir;
+    juce::File dir, midiFile, out;
+
+    void SetUp() override
+    {
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+        midiFile = dir.getChildFile ("input.mid");
+        out = dir.getChildFile ("out.wav");
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+};
 
 /** Writes a MIDI file holding one quarter note (A3, velocity 100). */
 inline bool writeOneNoteMidi (const juce::File& file)

@@ -42,27 +42,10 @@ juce::AudioBuffer<float> readWav (const juce::File& file)
     return audio;
 }
 
-class RenderTailAndClipping : public ::testing::Test
+class RenderTailAndClipping : public test::RendererFolderTest
 {
 protected:
-    juce::TemporaryFile tempDir;
-    juce::File dir, midiFile, out;
-
-    void SetUp() override
-    {
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-        midiFile = dir.getChildFile ("chord.mid");
-        out = dir.getChildFile ("out.wav");
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
-    static bool builtContentMissing()
-    {
-        const auto content = test::builtContentFolder();
-        return ! content.getChildFile ("Morvellan/Dolm/Factory Presets").isDirectory()
-            || ! content.getChildFile ("Morvellan/Dolm/appdata/Wavelets").isDirectory();
-    }
+    static bool builtContentMissing() { return ! test::builtPresetsAndSingersPresent(); }
 };
 } // namespace
 

@@ -14,22 +14,14 @@ namespace
 using test::peakOf;
 using test::runRenderer;
 
-
-class RenderVoiceType : public ::testing::Test
+class RenderVoiceType : public test::RendererFolderTest
 {
 protected:
-    juce::TemporaryFile tempDir;
-    juce::File dir, midiFile, out;
-
     void SetUp() override
     {
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-        midiFile = dir.getChildFile ("note.mid");
-        out = dir.getChildFile ("out.wav");
+        RendererFolderTest::SetUp();
         ASSERT_TRUE (test::writeOneNoteMidi (midiFile));
     }
-    void TearDown() override { dir.deleteRecursively(); }
 };
 
 TEST_F (RenderVoiceType, SingsWithTheChosenVoiceType)

@@ -14,25 +14,19 @@ namespace
 {
 using test::runRenderer;
 
-class RenderTuning : public ::testing::Test
+class RenderTuning : public test::RendererFolderTest
 {
 protected:
     test::SyntheticSingerFolders folders;
-    juce::TemporaryFile tempDir;
-    juce::File dir, midiFile;
 
     void SetUp() override
     {
-        dir = tempDir.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-        midiFile = dir.getChildFile ("note.mid");
+        RendererFolderTest::SetUp();
         ASSERT_TRUE (test::writeOneNoteMidi (midiFile)); // A3 for half a second
         dir.getChildFile ("edo19.scl").replaceWithText (test::scala::edo19);
         dir.getChildFile ("a432.kbm").replaceWithText (test::scala::a432);
         dir.getChildFile ("broken.scl").replaceWithText ("broken\n-3\n");
     }
-
-    void TearDown() override { dir.deleteRecursively(); }
 
     juce::String file (const char* name) const { return dir.getChildFile (name).getFullPathName(); }
 
@@ -40,7 +34,6 @@ protected:
         within 800 cents of `guess`. */
     double sungFrequency (juce::StringArray options, double guess = 220.0)
     {
-        const auto out = dir.getChildFile ("out.wav");
         out.deleteFile();
         // A steady pitch: no start slide, vibrato or room.
         options.addArray ({ "--set", "Voice Randomness=0", "--set", "Pitch LFO Range=0", "--set", "Room Level=0",
@@ -81,23 +74,22 @@ TEST_F (RenderTuning, TuningOptionsMoveTheSungPitch)
 
 TEST_F (RenderTuning, BadTuningOptionsNameTheProblemAndWriteNothing)
 {
-    const auto out = dir.getChildFile ("out.wav").getFullPathName();
-    const auto midi = midiFile.getFullPathName();
+    const auto wav = out.getFullPathName(), midi = midiFile.getFullPathName();
     struct Case { juce::StringArray args; const char* message; };
     const Case cases[] = {
-        { { "--tuning", "fifths", midi, out }, "tuning must be equal, scala or pure, got 'fifths'" },
-        { { "--a4", "500", midi, out }, "A4 must be between 415 and 466 Hz, got '500'" },
-        { { "--tuning", "scala", midi, out }, "tuning: Scala tuning needs a scale file" },
-        { { "--scl", file ("broken.scl"), midi, out }, "tuning: the scale has no pitches (count -3)" },
-        { { "--scl", file ("missing.scl"), midi, out }, "cannot read tuning file" },
-        { { "--scl", file ("edo19.scl"), "--kbm", file ("edo19.scl"), midi, out }, "tuning: the last key '63.15789' is not a whole number" },
+        { { "--tuning", "fifths", midi, wav }, "tuning must be equal, scala or pure, got 'fifths'" },
+        { { "--a4", "500", midi, wav }, "A4 must be between 415 and 466 Hz, got '500'" },
+        { { "--tuning", "scala", midi, wav }, "tuning: Scala tuning needs a scale file" },
+        { { "--scl", file ("broken.scl"), midi, wav }, "tuning: the scale has no pitches (count -3)" },
+        { { "--scl", file ("missing.scl"), midi, wav }, "cannot read tuning file" },
+        { { "--scl", file ("edo19.scl"), "--kbm", file ("edo19.scl"), midi, wav }, "tuning: the last key '63.15789' is not a whole number" },
     };
     for (const auto& c : cases)
     {
         const auto r = runRenderer (c.args);
         EXPECT_NE (r.exitCode, 0) << c.args.joinIntoString (" ");
         EXPECT_TRUE (r.output.contains (c.message)) << r.output;
-        EXPECT_FALSE (juce::File (out).exists()) << c.args.joinIntoString (" ");
+        EXPECT_FALSE (out.exists()) << c.args.joinIntoString (" ");
     }
 }
 } // namespace

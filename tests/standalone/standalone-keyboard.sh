@@ -13,18 +13,15 @@ set -euo pipefail
 app=$(realpath "$1") content=$(realpath "$2") out=$3
 mkdir -p "$out"
 scratch=$(mktemp -d)
-display=:$((130 + RANDOM % 40))
-Xvfb "$display" -screen 0 1700x1000x24 -noreset > "$scratch/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../support/virtual-display.sh"
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill -KILL "$app_pid" 2> /dev/null || true
-    kill "$xvfb" 2> /dev/null || true
+    stop_virtual_display
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display 1700x1000 "$scratch"
 
 # The strip's design (KeyboardStrip): 80 px high, keys from x 116 over 902 px, 50 white keys from C1,
 # key tops at y 9, 66 px long. The content sits in the window 1 px from the left and bottom edges.

@@ -69,6 +69,13 @@ juce::File builtContentFolder()
    #endif
 }
 
+bool builtPresetsAndSingersPresent()
+{
+    const auto product = builtContentFolder().getChildFile ("Morvellan/Dolm");
+    return builtContentFolder() != juce::File() && product.getChildFile ("Factory Presets").isDirectory()
+           && product.getChildFile ("appdata/Wavelets").isDirectory();
+}
+
 BuiltContentFolders::BuiltContentFolders (const juce::File& content)
 {
     setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);

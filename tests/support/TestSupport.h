@@ -31,6 +31,9 @@ private:
     when the build has not produced it. */
 juce::File builtContentFolder();
 
+/** Whether the build has produced the factory presets and the singer material. */
+bool builtPresetsAndSingersPresent();
+
 /** Temporary user folders, with built content as the machine-wide folder. */
 class BuiltContentFolders : public TemporaryDataFolders
 {
