@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 namespace dolm
 {
 /** The working memory of a voice's block: the controller ramps and the play frequency per
@@ -29,7 +31,7 @@ public:
         constexpr size_t stride = (size_t) maxBlockSize + 4;
         storage.allocate (stride * arrayCount, true);
         touchPages (storage.get(), stride * arrayCount * sizeof (float)); // mapped here, not on the audio thread
-        touchPages (&chunk, sizeof (chunk));
+        touchPages (chunks.data(), sizeof (chunks));
         float* next = storage.get();
         for (float** array : { &bendRatio, &ctrl1, &ctrl2, &frequency, &workLeft, &workRight })
         {
@@ -44,12 +46,12 @@ public:
     float* frequency = nullptr; // the voice's play frequency, which Body follows
     float* workLeft = nullptr;  // the layers summed, before breath and Body
     float* workRight = nullptr;
-    VoiceChunk chunk;
+    std::array<VoiceChunk, 2> chunks; // the voice's two layers render side by side
 
     /** Bytes held (benchmarks). */
     static constexpr size_t bytes() noexcept
     {
-        return ((size_t) maxBlockSize + 4) * arrayCount * sizeof (float) + sizeof (VoiceChunk);
+        return ((size_t) maxBlockSize + 4) * arrayCount * sizeof (float) + 2 * sizeof (VoiceChunk);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "voice/WaveSynth.h"
 
 #include <cmath>
+#include <optional>
 
 namespace dolm
 {
@@ -108,7 +109,7 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
       frequency (synthToUse.getVoiceScratch().frequency),
       workLeft (synthToUse.getVoiceScratch().workLeft),
       workRight (synthToUse.getVoiceScratch().workRight),
-      chunk (&synthToUse.getVoiceScratch().chunk)
+      chunks (synthToUse.getVoiceScratch().chunks.data())
 {
     bank.fillSlotGrid (*grid);
     for (int k = 0; k < 2; ++k)
@@ -432,10 +433,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
 
     // A voice whose last layer ends inside the block stops there: what follows would be silence,
     // and stopping keeps the sound (and the breath-noise draws) independent of the block size.
-    int soundingEnd = startSample;
-    for (auto& sv : subVoices)
-        if (sv.isActive())
-            soundingEnd = juce::jmax (soundingEnd, renderSubVoice (sv, block, startSample, numSamples));
+    const int soundingEnd = renderLayers (block, startSample, numSamples);
 
     filters.process ({ workLeft, workRight, frequency }, output.getWritePointer (0),
                      output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr,
@@ -624,42 +622,82 @@ int WaveVoice::targetWavelet (const Chunk& c, const ControlConstants& k, int i, 
     return truncateToInt (min (max (u * k.waveletCount, one), k.lastWavelet))[0];
 }
 
-template <bool plainSteps>
-void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk& c, const WaveletSlot& S,
-                                 const BlockSettings& block, const ControlConstants& k, int c0, int n) noexcept
+/** What one sounding layer works with while a block renders. */
+struct WaveVoice::Layer
 {
-    const float invSlotRate = S.sampleRate > 0.0f ? 1.0f / S.sampleRate : 1.0f / (float) rate;
-    const float dwellFactor = block.dwellFactor, blend = block.fluctuationBlend, Ff = S.fileFrequency;
-    Oscillator o = osc; // locals: the stores into the chunk cannot change them
+    Layer (SubVoice& s, const WaveletSlotGrid& grid, const BlockSettings& block, Chunk& c) noexcept
+        : sv (s), slot (*s.reference),
+          playable (slot.count >= 2 && slot.set != nullptr && slot.fileFrequency > 0.0f && grid.filesPerLayer > 0
+                    && grid.layerCount > 0),
+          osc (slot), reader (grid, slot.count), constants (block, slot, grid), chunk (c)
+    {
+        sv.lfo.forgetTableEntries(); // the table may have changed since the last block
+        if (playable)
+            pair.update (*slot.set, osc.currentIndex, osc.nextIndex, slot.fileFrequency, block.fluctuationBlend);
+    }
 
-    o.startPeriod (pair);
+    SubVoice& sv;
+    WaveletSlot& slot;
+    const bool playable;
+    Oscillator osc;
+    BankReader reader;
+    CycleFrequencies pair;
+    const ControlConstants constants;
+    Chunk& chunk;
+    int sounding = 0;   // samples of the current chunk that sound
+    int end = -1;       // once the layer has ended: the sample after its last
+};
 
-    // At each period start the countdown steps; when it has run out the pair moves on towards the
-    // wanted wavelet and a new dwell begins. Returns the phase carried into the period.
-    auto enterPeriod = [&] (int i) noexcept
+/** One layer's wavelet cycle over a chunk, a sample per step(), so that the two layers of a voice
+    run in one loop: each step hangs on the layer's previous one through a few products and sums,
+    and two such chains side by side keep the processor busy where one alone would wait.
+    plainSteps: each phase step as the straight formula writes it (the reference), not in the form
+    with the short sample-to-sample chain. */
+template <bool plainSteps>
+struct WaveVoice::CycleRun
+{
+    const WaveVoice& voice;
+    Layer& layer;
+    Oscillator o; // a copy in locals: the stores into the chunk cannot change it
+    const float invSlotRate, dwellFactor, blend;
+    const int c0;
+
+    CycleRun (const WaveVoice& v, Layer& l, const BlockSettings& block, int firstSample) noexcept
+        : voice (v), layer (l), o (l.osc),
+          invSlotRate (l.slot.sampleRate > 0.0f ? 1.0f / l.slot.sampleRate : 1.0f / (float) v.rate),
+          dwellFactor (block.dwellFactor), blend (block.fluctuationBlend), c0 (firstSample)
+    {
+        o.startPeriod (layer.pair);
+    }
+
+    /** At each period start the countdown steps; when it has run out the pair moves on towards
+        the wanted wavelet and a new dwell begins. Returns the phase carried into the period. */
+    float enterPeriod (int i) noexcept
     {
         o.inCycle = true;
         const int before = o.countdown--;
         if (before <= 0)
         {
+            const auto& S = layer.slot;
             o.currentIndex = o.nextIndex;
-            o.nextIndex = targetWavelet (c, k, i, c0 + i);
-            pair.update (*S.set, o.currentIndex, o.nextIndex, Ff, blend);
-            const float cycles = pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
+            o.nextIndex = voice.targetWavelet (layer.chunk, layer.constants, i, c0 + i);
+            layer.pair.update (*S.set, o.currentIndex, o.nextIndex, S.fileFrequency, blend);
+            const float cycles = layer.pair.currentPeriodLength * o.phaseIncrement * dwellFactor;
             o.countdown = o.dwellLength = cycles > 0.0f ? (cycles < 1.0e6f ? (int) cycles : 1000000) : 0;
         }
-        o.startPeriod (pair);
+        o.startPeriod (layer.pair);
         return o.phase - 1.0f > 0.0f ? o.phase - 1.0f : 0.0f;
-    };
+    }
 
-    for (int i = 0; i < n; ++i)
+    void step (int i) noexcept
     {
+        Chunk& c = layer.chunk;
         const float carried = o.inCycle ? o.phase : enterPeriod (i);
 
         if constexpr (plainSteps)
         {
             const float b = (o.cyclesDone + carried) * o.perDwell;
-            o.phaseIncrement = ((1.0f - b) * pair.current + b * pair.next) * c.ratio[i] * invSlotRate;
+            o.phaseIncrement = ((1.0f - b) * layer.pair.current + b * layer.pair.next) * c.ratio[i] * invSlotRate;
         }
         else
         {
@@ -685,7 +723,36 @@ void WaveVoice::runWaveletCycle (Oscillator& osc, CycleFrequencies& pair, Chunk&
         c.currentIndex[i] = o.currentIndex;
         c.nextIndex[i] = o.nextIndex;
     }
-    osc = o;
+
+    void finish() noexcept { layer.osc = o; }
+};
+
+template <bool plainSteps>
+void WaveVoice::runWaveletCycles (Layer* const* layers, int count, const BlockSettings& block, int c0) const noexcept
+{
+    if (count == 1)
+    {
+        CycleRun<plainSteps> a (*this, *layers[0], block, c0);
+        for (int i = 0; i < layers[0]->sounding; ++i)
+            a.step (i);
+        a.finish();
+        return;
+    }
+
+    CycleRun<plainSteps> a (*this, *layers[0], block, c0), b (*this, *layers[1], block, c0);
+    const int na = layers[0]->sounding, nb = layers[1]->sounding;
+    int i = 0;
+    for (; i < na && i < nb; ++i)
+    {
+        a.step (i);
+        b.step (i);
+    }
+    for (int k = i; k < na; ++k)
+        a.step (k);
+    for (int k = i; k < nb; ++k)
+        b.step (k);
+    a.finish();
+    b.finish();
 }
 
 void WaveVoice::readWavelets (BankReader& reader, const Chunk& c, PanGains pan, int c0, int n) noexcept
@@ -724,54 +791,70 @@ void WaveVoice::readWavelets (BankReader& reader, const Chunk& c, PanGains pan, 
         readOne (i);
 }
 
-int WaveVoice::renderSubVoice (SubVoice& sv, const BlockSettings& block, int start, int count) noexcept
+int WaveVoice::renderLayers (const BlockSettings& block, int start, int count) noexcept
 {
-    WaveletSlot& S = *sv.reference;
-    const bool playable = S.count >= 2 && S.set != nullptr && S.fileFrequency > 0.0f && grid->filesPerLayer > 0
-                          && grid->layerCount > 0;
+    std::optional<Layer> storage[2];
+    Layer* layers[2] {};
+    int layerCount = 0;
+    for (size_t k = 0; k < subVoices.size(); ++k)
+        if (subVoices[k].isActive())
+            layers[layerCount++] = &storage[k].emplace (subVoices[k], *grid, block, chunks[k]);
 
-    sv.lfo.forgetTableEntries(); // the table may have changed since the last block
-    Oscillator osc (S);
-    BankReader reader (*grid, S.count);
-    CycleFrequencies pair;
-    if (playable)
-        pair.update (*S.set, osc.currentIndex, osc.nextIndex, S.fileFrequency, block.fluctuationBlend);
-    const ControlConstants constants (block, S, *grid);
-
-    // The block runs in chunks: first the modulation of the chunk (envelopes, LFOs, ramps), then
-    // the control values of four samples at a time, then the wavelet oscillator, which depends on
-    // its own previous sample, and then the wavelet reads.
+    // The block runs in chunks: first each layer's modulation of the chunk (envelopes, LFOs,
+    // ramps) and its control values, four samples at a time, then the layers' wavelet oscillators
+    // side by side, which depend on their own previous sample, and then the wavelet reads. The
+    // layers keep their order in every step, so the sums come out as one layer after the other.
     for (int c0 = start; c0 < start + count; c0 += chunkSize)
     {
         const int n = juce::jmin (chunkSize, start + count - c0);
-        Chunk& c = *chunk;
-        const bool steadyInputs = controllersSteady && ! sv.pitch.isRamping() && ! sv.velocity.isRamping();
-        const int sounding = modulateChunk (sv, block, c, c0, n);
-
-        if (! playable)
+        Layer* oscillating[2] {};
+        int oscillatingCount = 0;
+        for (int k = 0; k < layerCount; ++k)
         {
-            std::copy (c.pitch, c.pitch + sounding, frequency + c0);
+            Layer& L = *layers[k];
+            if (L.end >= 0)
+                continue;
+            const bool steadyInputs = controllersSteady && ! L.sv.pitch.isRamping() && ! L.sv.velocity.isRamping();
+            L.sounding = modulateChunk (L.sv, block, L.chunk, c0, n);
+            if (! L.playable)
+            {
+                std::copy (L.chunk.pitch, L.chunk.pitch + L.sounding, frequency + c0);
+                continue;
+            }
+            computeControls (L.chunk, L.constants, steadyInputs, c0, L.sounding);
+            oscillating[oscillatingCount++] = &L;
         }
-        else
+
+        if (oscillatingCount > 0)
         {
-            computeControls (c, constants, steadyInputs, c0, sounding);
             if (referenceRendering)
-                runWaveletCycle<true> (osc, pair, c, S, block, constants, c0, sounding);
+                runWaveletCycles<true> (oscillating, oscillatingCount, block, c0);
             else
-                runWaveletCycle<false> (osc, pair, c, S, block, constants, c0, sounding);
-            S.targetIndex = osc.nextIndex;
-            readWavelets (reader, c, sv.pan, c0, sounding);
+                runWaveletCycles<false> (oscillating, oscillatingCount, block, c0);
         }
 
-        if (sounding < n)
+        for (int k = 0; k < layerCount; ++k)
         {
-            osc.storeTo (S);
-            return c0 + sounding + 1;
+            Layer& L = *layers[k];
+            if (L.end >= 0)
+                continue;
+            if (L.playable)
+            {
+                L.slot.targetIndex = L.osc.nextIndex;
+                readWavelets (L.reader, L.chunk, L.sv.pan, c0, L.sounding);
+            }
+            if (L.sounding < n)
+                L.end = c0 + L.sounding + 1;
         }
     }
 
-    osc.storeTo (S);
-    return start + count;
+    int soundingEnd = start;
+    for (int k = 0; k < layerCount; ++k)
+    {
+        layers[k]->osc.storeTo (layers[k]->slot);
+        soundingEnd = juce::jmax (soundingEnd, layers[k]->end >= 0 ? layers[k]->end : start + count);
+    }
+    return soundingEnd;
 }
 
 /** The terms of the control values that depend only on the sample's own inputs (velocity,

@@ -92,6 +92,9 @@ private:
     struct ControlConstants;
     struct InputTerms;
     struct Oscillator;
+    struct Layer;
+    template <bool plainSteps>
+    struct CycleRun;
 
     void updateSubVoiceCount (int count) noexcept;
     /** Every slot's wavelet oscillator back at its first wavelet, at the current rate. */
@@ -101,20 +104,18 @@ private:
     /** Pitch-wheel ratio (times the pure-intonation offset) and Ctrl 1 / Ctrl 2 for every sample
         of the block. */
     void fillControllerRamps (int start, int end) noexcept;
-    /** Adds one layer into the work buffer; returns the end of its sounding part (start + count,
-        or the sample after the one on which its gain envelope ended). */
-    int renderSubVoice (SubVoice&, const BlockSettings&, int start, int count) noexcept;
+    /** Adds the sounding layers into the work buffer; returns the end of their sounding part
+        (start + count, or the sample after the one on which the last gain envelope ended). */
+    int renderLayers (const BlockSettings&, int start, int count) noexcept;
     void startControl (SubVoice&) noexcept;
     void beginControlInterval (SubVoice&, const BlockSettings&) noexcept;
     /** Envelopes, LFO shapes and ramps of one chunk; returns how many of its samples sound. */
     int modulateChunk (SubVoice&, const BlockSettings&, Chunk&, int c0, int n) noexcept;
     static void writeLines (Chunk&, int i, int first, int count, Vec4 envelopeFrom, Vec4 envelopeStep, Vec4 lfoFrom, Vec4 lfoStep) noexcept;
     static void writeValues (Chunk&, int i, Vec4 envelope, Vec4 lfo) noexcept;
-    /** plainSteps: each phase step as the straight formula writes it (the reference), not in
-        the form with the short sample-to-sample chain. */
+    /** The wavelet oscillators of `count` (1 or 2) layers over a chunk, side by side. */
     template <bool plainSteps>
-    void runWaveletCycle (Oscillator&, CycleFrequencies&, Chunk&, const WaveletSlot&, const BlockSettings&,
-                          const ControlConstants&, int start, int count) noexcept;
+    void runWaveletCycles (Layer* const* layers, int count, const BlockSettings&, int c0) const noexcept;
     /** The wavelet the vowel position of chunk sample i (buffer sample j) asks for. */
     int targetWavelet (const Chunk&, const ControlConstants&, int i, int j) const noexcept;
     void readWavelets (BankReader&, const Chunk&, PanGains, int c0, int n) noexcept;
@@ -155,7 +156,7 @@ private:
     float* const frequency;
     float* const workLeft;
     float* const workRight;
-    Chunk* const chunk;
+    Chunk* const chunks; // one per layer
 
     BreathAndBody filters;
 
