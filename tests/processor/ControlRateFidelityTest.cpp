@@ -108,6 +108,7 @@ TEST (ControlRate, DemoSongAndSustainedChordMatchTheReferenceRendering)
     const Configure polyphonic = [] (BramorAudioProcessor& p)
     {
         p.setLegatoMode (false);
+        test::setPlain (p, Param::numVoices, 2.0f); // both layers, whose oscillators run side by side
         test::setPlain (p, Param::pitchLfoRange, 0.01f);
         test::setPlain (p, Param::vowelLfoRange, 0.05f);
         test::setPlain (p, Param::gainLfoRange, 0.1f);
