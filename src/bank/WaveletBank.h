@@ -94,12 +94,13 @@ public:
 
     const PositionByFrequency& getPositionByFrequency() const noexcept { return positionTable; }
 
-    /** Fills a voice's grid: for every loaded (position, layer) the set, its count and the
-        position's file frequency; playback fields start at zero; other slots are emptied.
-        Called while the voices are built (message thread, under the synthesiser's lock). */
+    /** Fills a grid: for every loaded (position, layer) the set, its count and the position's
+        file frequency; playback fields start at zero; other slots are emptied. Called for the
+        bank's own grid when material is loaded (message thread, under the synthesiser's lock). */
     void fillSlotGrid (WaveletSlotGrid& grid) const noexcept;
 
-    /** The bank's own slot records (set, count, file frequency per loaded slot). */
+    /** The bank's own slot records (set, count, file frequency per loaded slot), which all the
+        voices read (audio thread). */
     const WaveletSlotGrid& getBankSlots() const noexcept { return *bankSlots; }
 
     /** Resets the playback fields of the bank's own loaded slots (when preparing to play). */

@@ -41,9 +41,9 @@ struct WaveletSlot
     }
 };
 
-/** A voice's 48 x 16 slots addressed (position, layer), with its copy of the grid size in use.
-    Filled by WaveletBank::fillSlotGrid when the voices are built; afterwards touched only by the
-    owning voice on the audio thread. */
+/** 48 x 16 slots addressed (position, layer), with the grid size in use. The bank's own grid is
+    filled by WaveletBank::fillSlotGrid when singer material is loaded (message thread, under the
+    synthesiser's lock); afterwards the voices only read its slot records on the audio thread. */
 struct WaveletSlotGrid
 {
     std::array<WaveletSlot, (size_t) (maxBankPositions * maxBankLayers)> slots {};

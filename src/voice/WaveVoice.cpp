@@ -101,7 +101,7 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
     : params (parameters),
       synth (synthToUse),
       lfoTable (table),
-      grid (std::make_unique<WaveletSlotGrid>()),
+      grid (bank.getBankSlots()),
       positionByFrequency (bank.getPositionByFrequency()),
       bendRatio (synthToUse.getVoiceScratch().bendRatio),
       ctrl1 (synthToUse.getVoiceScratch().ctrl1),
@@ -111,9 +111,16 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
       workRight (synthToUse.getVoiceScratch().workRight),
       chunks (synthToUse.getVoiceScratch().chunks.data())
 {
-    bank.fillSlotGrid (*grid);
-    for (int k = 0; k < 2; ++k)
-        subVoices[(size_t) k].reference = &grid->reference (k);
+    // The slot records are the bank's, shared by all voices; each layer's playback state is the
+    // voice's own, in a copy of its reference slot.
+    for (size_t k = 0; k < references.size(); ++k)
+    {
+        const auto& record = grid.at (0, (int) k);
+        references[k].set = record.set;
+        references[k].count = record.count;
+        references[k].fileFrequency = record.fileFrequency;
+        subVoices[k].reference = &references[k];
+    }
 
     filters.setSampleRate (rate);
 }
@@ -151,9 +158,8 @@ void WaveVoice::forgetHistory() noexcept
 
 void WaveVoice::restartSlots() noexcept
 {
-    for (int p = 0; p < grid->filesPerLayer; ++p)
-        for (int l = 0; l < grid->layerCount; ++l)
-            grid->at (p, l).resetPlayback ((float) rate); // loaded sets hold at least nine wavelets
+    for (auto& slot : references)
+        slot.resetPlayback ((float) rate); // loaded sets hold at least nine wavelets
 }
 
 
@@ -798,7 +804,7 @@ int WaveVoice::renderLayers (const BlockSettings& block, int start, int count) n
     int layerCount = 0;
     for (size_t k = 0; k < subVoices.size(); ++k)
         if (subVoices[k].isActive())
-            layers[layerCount++] = &storage[k].emplace (subVoices[k], *grid, block, chunks[k]);
+            layers[layerCount++] = &storage[k].emplace (subVoices[k], grid, block, chunks[k]);
 
     // The block runs in chunks: first each layer's modulation of the chunk (envelopes, LFOs,
     // ramps) and its control values, four samples at a time, then the layers' wavelet oscillators

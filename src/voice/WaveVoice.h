@@ -40,8 +40,8 @@ public:
         straight lines in between. */
     static constexpr int defaultControlInterval = 16;
 
-    /** The voice fills its slot grid from `bank` and keeps references to everything else; all
-        of them must outlive it. */
+    /** The voice copies its two reference slots from `bank` and keeps references to everything
+        else (the bank's slot records among them); all of them must outlive it. */
     WaveVoice (const WaveletBank& bank, const PlainValues& parameters, WaveSynth& synth,
                LfoCoefficientTable& lfoTable);
     ~WaveVoice() override;
@@ -146,7 +146,8 @@ private:
     LinearRamp<float> intonation; // pure intonation, cents
 
     std::array<SubVoice, 2> subVoices;
-    std::unique_ptr<WaveletSlotGrid> grid;
+    const WaveletSlotGrid& grid;              // the bank's slot records
+    std::array<WaveletSlot, 2> references {}; // each layer's reference slot, with its playback state
     const PositionByFrequency& positionByFrequency;
 
     // The synthesiser's block scratch (VoiceScratch), maxBlockSize samples each.
