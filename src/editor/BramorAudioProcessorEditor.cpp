@@ -370,6 +370,7 @@ void BramorAudioProcessorEditor::listValueChanged (int listId, int index)
     {
         case ListId::voiceType:
             audioProcessor.setVoiceType (index);
+            audioProcessor.settingChangedByUser();
             break;
         case ListId::spatialType:
             beginGesture (Param::spatialType);
@@ -381,16 +382,19 @@ void BramorAudioProcessorEditor::listValueChanged (int listId, int index)
             const int type = juce::isPositiveAndBelow (index, 6) ? index : 0;
             jassert (juce::String (reverbPresetNames[type]).isNotEmpty());
             audioProcessor.setReverbType (type); // applies the embedded preset of that name
+            audioProcessor.settingChangedByUser();
             break;
         }
         case ListId::roomType:
             audioProcessor.setRoomType (juce::isPositiveAndBelow (index, 5) ? index : 0);
+            audioProcessor.settingChangedByUser();
             break;
         case ListId::gainLfoShape:
         case ListId::pitchLfoShape:
         case ListId::dynamicsLfoShape:
         case ListId::vowelLfoShape:
             audioProcessor.setLfoShape (lfoLaneOfTab[(size_t) (listId - ListId::gainLfoShape)], index);
+            audioProcessor.settingChangedByUser();
             break;
         default:
             break;

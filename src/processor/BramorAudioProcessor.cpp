@@ -266,6 +266,11 @@ juce::AudioProcessorEditor* BramorAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+void BramorAudioProcessor::settingChangedByUser()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 juce::String BramorAudioProcessor::setTuning (const TuningSettings& tuning)
 {
     TuningTable table;

@@ -140,6 +140,11 @@ public:
     juce::String setTuning (const TuningSettings&);
     const TuningSettings& getTuning() const noexcept { return tuningSettings; }
 
+    /** Tells the host that a setting outside its parameters changed at the player's hand (voice
+        type, LFO shape, legato, controller source, tuning), so it counts the project as changed
+        and asks to save it. Message thread; a state or preset load does not call it. */
+    void settingChangedByUser();
+
     /** Output meter peaks since the last call (any thread). */
     std::pair<float, float> readAndResetMeterPeaks() noexcept { return outputChain.readAndResetMeterPeaks(); }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace dolm
 {
 namespace
@@ -276,6 +278,50 @@ TEST_F (TuningSectionTest, FollowsTheProcessorAfterAStateLoad)
     EXPECT_EQ (section().getValueText (TuningSection::a4Fader), "440.0 Hz");
     EXPECT_EQ (section().getScaleText(), "No scale loaded");
     EXPECT_EQ (section().getMessage(), "");
+}
+
+/** Counts the processor's reports to the host of a change outside the parameters. */
+struct ProjectChangeCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        changes += details.nonParameterStateChanged ? 1 : 0;
+    }
+    int changes = 0;
+};
+
+TEST_F (TuningSectionTest, SettingsChangedByHandMarkTheProjectChangedAndLoadsDoNot)
+{
+    ProjectChangeCounter host;
+    processor.addListener (&host);
+    auto handle = [&] (MVSlider& fader) { return editor->getLocalPoint (&fader, fader.getHandleBounds().getCentre()); };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool marks;
+    };
+    const juce::File refused = file ("broken.scl", "broken\n12\n100.0\n");
+    const Step steps[] = {
+        { "tuning mode", [&] { chooseMode (2); }, true },
+        { "A4 fader", [&] { auto& a4 = section().getFader (TuningSection::a4Fader); mouse.dragFrom (handle (a4), handle (a4) + juce::Point<int> (20, 0)); }, true },
+        { "scale loaded", [&] { loadScale (file ("ptolemy.scl", test::scala::justMajor)); }, true },
+        { "scale refused", [&] { loadScale (refused); }, false },
+        { "legato switch", [&] { mouse.click ({ 260 + 104 + 12, 23 + 222 + 8 }); }, true },
+        { "state load", [&] {
+              juce::MemoryBlock state;
+              processor.getStateInformation (state);
+              processor.setStateInformation (state.getData(), (int) state.getSize());
+              test::runPendingMessages(); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        const int before = host.changes;
+        step.act();
+        EXPECT_EQ (host.changes > before, step.marks) << step.what;
+    }
+    processor.removeListener (&host);
 }
 } // namespace
 } // namespace dolm

@@ -114,7 +114,10 @@ void SettingsPopup::close()
 void SettingsPopup::listValueChanged (int listId, int entry)
 {
     if (const int ctrl = ctrlOfList (listId); processor != nullptr && ctrl != 0)
+    {
         processor->setCtrlSource (ctrl, sourceValueOfEntry (entry));
+        processor->settingChangedByUser();
+    }
 }
 
 juce::Rectangle<float> SettingsPopup::getListBounds (int listId)
@@ -159,10 +162,13 @@ void SettingsPopup::pollLearned()
         return;
     for (int ctrl = 1; ctrl <= 2; ++ctrl)
     {
-        // The flag stays set until learning is armed again, so this repeats harmlessly.
+        // The flag stays set until learning is armed again, so this repeats harmlessly; the
+        // host hears of the new source once, when the switch goes off.
         if (! processor->hasCtrlLearned (ctrl))
             continue;
         refreshSourceList (ctrl);
+        if (getLearnSwitch (ctrl).getState())
+            processor->settingChangedByUser();
         getLearnSwitch (ctrl).setState (false);
     }
 }
@@ -177,6 +183,7 @@ void SettingsPopup::switchChanged (SwitchButton* source, bool newState)
         // The engine forgets the held keys and releases every note with its tail on a real
         // change; the same state again changes nothing.
         processor->setLegatoMode (newState);
+        processor->settingChangedByUser();
         return;
     }
     for (int ctrl = 1; ctrl <= 2; ++ctrl)

@@ -186,6 +186,8 @@ bool TuningSection::apply (const TuningSettings& next, const juce::String& sourc
     refreshFromProcessor(); // shows what the processor kept
     if (problem.isNotEmpty())
         showError (source.isEmpty() ? problem : "\"" + source + "\": " + problem);
+    else
+        processor->settingChangedByUser();
     return problem.isEmpty();
 }
 
@@ -334,7 +336,10 @@ void TuningSection::valueChanged (EComponent*, int index, float value)
     else
         return;
     if (next != current() && processor != nullptr && processor->setTuning (next).isEmpty())
+    {
         showValues(); // the fader itself keeps the position under the mouse
+        processor->settingChangedByUser();
+    }
 }
 
 juce::String TuningSection::getParameterName (int index)
