@@ -18,21 +18,18 @@ for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
 done
 
 scratch="$(mktemp -d)"
+source "$(dirname "$0")/../tests/support/virtual-display.sh"
 pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    stop_virtual_display
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 # A display of our own, so that a display in use (tests, a colleague) is left alone.
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -noreset -screen 0 1280x560x24 > "$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xwininfo -root > /dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display 1280x560 "$scratch"
 openbox --sm-disable > "$scratch/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
