@@ -5,7 +5,7 @@
 # Usage: bench/render/chord-passage.sh [build-dir]   (default: build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)" # the data folder variables take absolute paths only
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -14,7 +14,7 @@
 # Needs: fluidsynth, fluid-soundfont-gm, sox, bc (`bash scripts/deps.sh bench` installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)" # the data folder variables take absolute paths only
 runs="${2:-7}"
 soundfont=/usr/share/sounds/sf2/FluidR3_GM.sf2
 work="$(mktemp -d)"

@@ -5,6 +5,8 @@
 #include "voice/WaveSound.h"
 #include "voice/WaveVoice.h"
 
+#include <algorithm>
+
 namespace dolm
 {
 namespace
@@ -32,6 +34,7 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
     // voice never runs at rate 0 before the first prepareToPlay.
     synth.setCurrentPlaybackSampleRate (hostSampleRate);
     sliceMidi.ensureSize (sliceMidiCapacity);
+    midiWithoutSysEx.ensureSize (sliceMidiCapacity);
 
     settings = std::make_unique<juce::PropertiesFile> (
         settingsFolders.getUserFolder().getChildFile ("Dolm.settings"), settingsOptions());
@@ -205,11 +208,53 @@ void BramorAudioProcessor::renderVoicesAndOutputChain (juce::AudioBuffer<float>&
 {
     const int n = block.getNumSamples();
 
-    // Takes the synthesiser's lock, handles the events in time order and splits the rendering at
-    // them (sub-blocks of at least 32 samples after the first split).
-    synth.renderNextBlock (block, midi, 0, n);
-
+    renderVoices (block, midi);
     runOutputChain (block, n);
+}
+
+void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
+{
+    // The synthesiser takes its lock, handles the events in time order and splits the rendering
+    // at them (sub-blocks of at least 32 samples after the first split). It hands each event on
+    // as a framework message, which copies a system-exclusive message (tuning) to the heap: those
+    // go to it straight from the buffer instead, with the rendering split at them.
+    const int n = block.getNumSamples();
+    const auto isSysEx = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 0 && m.data[0] == 0xf0; };
+    if (std::none_of (midi.cbegin(), midi.cend(), isSysEx) || ! copyWithoutSysEx (midi))
+    {
+        synth.renderNextBlock (block, midi, 0, n);
+        return;
+    }
+
+    int start = 0;
+    for (const auto m : midi)
+    {
+        if (! isSysEx (m) || m.samplePosition < 0) // negative positions: ignored, as by the synthesiser
+            continue;
+        const int at = juce::jmin (n, juce::jmax (start, m.samplePosition));
+        if (at > start)
+            synth.renderNextBlock (block, midiWithoutSysEx, start, at - start);
+        start = at;
+        const juce::ScopedLock sl (synth.getLock());
+        synth.handleSystemExclusive (m.data, m.numBytes);
+    }
+    if (start < n)
+        synth.renderNextBlock (block, midiWithoutSysEx, start, n - start);
+}
+
+bool BramorAudioProcessor::copyWithoutSysEx (const juce::MidiBuffer& midi) noexcept
+{
+    midiWithoutSysEx.clear();
+    for (const auto m : midi)
+    {
+        if (m.numBytes > 0 && m.data[0] == 0xf0)
+            continue;
+        // One event costs its bytes plus the buffer's per-event header; never grow the buffer.
+        if ((size_t) midiWithoutSysEx.data.size() + (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t) > sliceMidiCapacity)
+            return false;
+        midiWithoutSysEx.addEvent (m.data, m.numBytes, m.samplePosition);
+    }
+    return true;
 }
 
 void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept

@@ -174,6 +174,10 @@ private:
     void warmUp (int maximumBlockSize);
     void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
     void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
+    void renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
+    /** Copies `midi` less its system-exclusive messages into midiWithoutSysEx; false when that
+        would not fit the reserved capacity. */
+    bool copyWithoutSysEx (const juce::MidiBuffer& midi) noexcept;
 
     /** Output chain: runs over the synthesiser's output of one rendered stretch (channels 0 and 1,
         numSamples from 0; may be 0). */
@@ -257,9 +261,10 @@ private:
     PresetLibrary presetLibrary;
     StateAccess stateAccess { *this };
 
-    // MIDI of one slice of a long host block (capacity reserved in the constructor).
+    // MIDI of one slice of a long host block, and a block's MIDI without its system-exclusive
+    // messages (capacity reserved in the constructor).
     static constexpr size_t sliceMidiCapacity = 65536;
-    juce::MidiBuffer sliceMidi;
+    juce::MidiBuffer sliceMidi, midiWithoutSysEx;
 
     // 8. Settings file (editor preferences such as the zoom).
     DataFolders settingsFolders { "Dolm" };

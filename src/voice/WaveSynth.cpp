@@ -2,6 +2,9 @@
 
 #include "tuning/JustIntonation.h"
 
+#include <algorithm>
+#include <array>
+
 namespace dolm
 {
 WaveSynth::WaveSynth()
@@ -89,10 +92,56 @@ void WaveSynth::handleMidiEvent (const juce::MidiMessage& message)
     }
     if (message.isSysEx())
     {
-        handleTuningMessage (message);
+        handleSystemExclusive (message.getRawData(), message.getRawDataSize());
         return;
     }
     juce::Synthesiser::handleMidiEvent (message);
+}
+
+juce::SynthesiserVoice* WaveSynth::findVoiceToSteal (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber) const
+{
+    constexpr size_t capacity = 128;
+    if (voices.size() > (int) capacity)
+        return juce::Synthesiser::findVoiceToSteal (sound, midiChannel, midiNoteNumber);
+
+    // Candidates oldest first; the lowest and the highest note not yet released are protected.
+    std::array<juce::SynthesiserVoice*, capacity> usable {};
+    size_t count = 0;
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (sound))
+            continue;
+        usable[count++] = voice;
+        if (! voice->isPlayingButReleased())
+        {
+            const int note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
+        }
+    }
+    const auto first = usable.begin(), last = usable.begin() + (std::ptrdiff_t) count;
+    std::sort (first, last, [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b) { return a->wasStartedBefore (*b); });
+
+    if (top == low) // a single note: the lowest takes precedence
+        top = nullptr;
+    const auto oldestWhere = [&] (auto&& condition) -> juce::SynthesiserVoice* {
+        const auto found = std::find_if (first, last, condition);
+        return found != last ? *found : nullptr;
+    };
+    const auto unprotected = [&] (const juce::SynthesiserVoice* v) { return v != low && v != top; };
+    if (auto* v = oldestWhere ([&] (auto* c) { return c->getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v; // the same pitch again
+    if (auto* v = oldestWhere ([&] (auto* c) { return unprotected (c) && c->isPlayingButReleased(); }))
+        return v; // released, and not held by the pedal
+    if (auto* v = oldestWhere ([&] (auto* c) { return unprotected (c) && ! c->isKeyDown(); }))
+        return v; // no finger on it
+    if (auto* v = oldestWhere (unprotected))
+        return v;
+    return top != nullptr ? top : low;
 }
 
 void WaveSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -124,9 +173,14 @@ void WaveSynth::pickUpTuning() noexcept
         updateIntonation (true);
 }
 
-void WaveSynth::handleTuningMessage (const juce::MidiMessage& message) noexcept
+void WaveSynth::handleSystemExclusive (const uint8_t* message, int numBytes) noexcept
 {
-    const auto result = applyMidiTuningMessage (message.getSysExData(), message.getSysExDataSize(), tuning);
+    // The body between the F0 and the closing F7, as the tuning reader takes it.
+    if (numBytes < 2 || message[0] != 0xf0)
+        return;
+    pickUpTuning();
+    const int bodyBytes = numBytes - (message[numBytes - 1] == 0xf7 ? 2 : 1);
+    const auto result = applyMidiTuningMessage (message + 1, bodyBytes, tuning);
     if (! result.realTime)
         return;
 

@@ -106,6 +106,11 @@ public:
     int getHeldNoteCount() const noexcept { return heldNoteCount; }
     float getLastVelocity() const noexcept { return lastVelocity; }
 
+    /** A system-exclusive message as it stands in a MIDI buffer (F0 .. F7): tuning messages
+        retune, others are ignored. Audio thread, under the lock; allocates nothing (the same
+        message handed over as a framework MIDI message would be copied to the heap). */
+    void handleSystemExclusive (const uint8_t* message, int numBytes) noexcept;
+
     //==============================================================================
     void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
     void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
@@ -114,6 +119,10 @@ public:
     void handleChannelPressure (int midiChannel, int channelPressureValue) override;
 
 protected:
+    /** The framework's choice of a voice to steal (oldest first; the lowest and highest held
+        notes protected), made without allocating: the framework's own version frees and
+        regrows its list of candidates at every call. */
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound*, int midiChannel, int midiNoteNumber) const override;
     void handleMidiEvent (const juce::MidiMessage&) override;
     void renderVoices (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
     using juce::Synthesiser::renderVoices;
@@ -125,7 +134,6 @@ private:
 
     /** Takes up a tuning handed over by the message thread (audio thread). */
     void pickUpTuning() noexcept;
-    void handleTuningMessage (const juce::MidiMessage&) noexcept;
     /** Pure intonation: retunes the held notes when the chord they form has changed. */
     void updateIntonation (bool evenIfUnchanged) noexcept;
     static bool keyIn (const std::array<uint32_t, 4>& keys, int key) noexcept

@@ -1,6 +1,7 @@
 // The audio callback must never allocate. This file replaces the global allocation functions of the
 // test program with ones that count while `countAllocations` is set (only around processBlock
-// below), and otherwise behave exactly like the standard ones.
+// below), and otherwise behave exactly like the standard ones. Without a sanitizer (which brings
+// its own) it also replaces C's malloc family, which the framework calls directly in places.
 
 #include "processor/VoiceTestSupport.h"
 
@@ -36,6 +37,36 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
+#if defined(__GLIBC__) && ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    if (countAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    if (countAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    if (countAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    return __libc_realloc (p, size);
+}
+}
+#endif
+
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -61,8 +92,33 @@ namespace dolm
 {
 namespace
 {
+/** Tuning messages as a sequencer sends them: a real-time change of one key (12 bytes on the
+    wire) and a bulk dump of all 128 keys (408 bytes), `cents` off equal temperament. */
+juce::MidiMessage singleNoteRetune (int key, int cents)
+{
+    const int fraction = (16384 * ((cents % 100 + 100) % 100)) / 100;
+    const int whole = key + (cents < 0 ? -1 : 0) + cents / 100;
+    const uint8_t body[] = { 0x7f, 0x7f, 0x08, 0x02, 0x00, 1, (uint8_t) key, (uint8_t) whole,
+                             (uint8_t) (fraction >> 7), (uint8_t) (fraction & 0x7f) };
+    return juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
+}
+
+juce::MidiMessage bulkRetune (int cents)
+{
+    std::vector<uint8_t> body { 0x7e, 0x7f, 0x08, 0x01, 0x00 };
+    body.insert (body.end(), 16, (uint8_t) ' ');
+    const int fraction = (16384 * cents) / 100;
+    for (int key = 0; key < 128; ++key)
+        body.insert (body.end(), { (uint8_t) key, (uint8_t) (fraction >> 7), (uint8_t) (fraction & 0x7f) });
+    uint8_t checksum = 0;
+    for (auto b : body)
+        checksum ^= b;
+    body.push_back (checksum & 0x7f);
+    return juce::MidiMessage::createSysExMessage (body.data(), (int) body.size());
+}
+
 /** A busy minute of playing, block by block: chords, legato runs, controller sweeps, pitch bends,
-    channel pressure, pedals, learning and all-notes-off, on many channels. */
+    channel pressure, pedals, learning, all-notes-off and tuning messages, on many channels. */
 std::vector<test::TimedMidi> busySequence (int blocks, int blockSize, juce::Random& random)
 {
     std::vector<test::TimedMidi> events;
@@ -71,7 +127,7 @@ std::vector<test::TimedMidi> busySequence (int blocks, int blockSize, juce::Rand
     {
         const int channel = 1 + random.nextInt (16);
         const int note = 36 + random.nextInt (48);
-        switch (random.nextInt (8))
+        switch (random.nextInt (9))
         {
             case 0: // a chord
                 for (int k : { 0, 4, 7, 11 })
@@ -106,6 +162,10 @@ std::vector<test::TimedMidi> busySequence (int blocks, int blockSize, juce::Rand
             case 6:
                 events.push_back ({ t, juce::MidiMessage::allNotesOff (channel) });
                 break;
+            case 7: // tuning messages while notes sound
+                events.push_back ({ t, singleNoteRetune (note, random.nextInt (80) - 40) });
+                events.push_back ({ t + 300, bulkRetune (random.nextInt (30)) });
+                break;
             default: // a single long note
                 events.push_back ({ t, juce::MidiMessage::noteOn (channel, note, (juce::uint8) 127) });
                 events.push_back ({ t + 20000, juce::MidiMessage::noteOff (channel, note) });
@@ -137,6 +197,9 @@ TEST (RealtimeAllocation, ProcessBlockNeverAllocates)
     for (bool legato : { true, false })
     {
         processor.setLegatoMode (legato);
+        TuningSettings tuning; // the second pass with chords tuned pure, retuning at every change
+        tuning.mode = legato ? TuningMode::equal : TuningMode::pure;
+        ASSERT_EQ (processor.setTuning (tuning), "");
         processor.setCtrlLearnArmed (2, true); // learning happens on the audio thread too
         const auto events = busySequence (blocksPerMode, blockSize, random);
 
