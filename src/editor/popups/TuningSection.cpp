@@ -263,17 +263,25 @@ std::optional<std::string> TuningSection::readFile (const juce::File& file, juce
     return text;
 }
 
-void TuningSection::loadScale (const juce::File& file)
+std::optional<std::string> TuningSection::readChosenFile (const juce::File& file)
 {
     if (file == juce::File() || processor == nullptr)
-        return;
+        return std::nullopt;
     if (recentFolder.has_value())
         recentFolder->remember (file);
 
     juce::String problem;
-    const auto text = readFile (file, problem);
+    auto text = readFile (file, problem);
     if (! text.has_value())
-        return showError ("\"" + file.getFileName() + "\": " + problem);
+        showError ("\"" + file.getFileName() + "\": " + problem);
+    return text;
+}
+
+void TuningSection::loadScale (const juce::File& file)
+{
+    const auto text = readChosenFile (file);
+    if (! text.has_value())
+        return;
 
     // The reader's own words, also for an empty file (which the processor takes for no scale).
     if (const auto problem = TuningSettings::checkScale (*text); ! problem.empty())
@@ -288,15 +296,9 @@ void TuningSection::loadScale (const juce::File& file)
 
 void TuningSection::loadMapping (const juce::File& file)
 {
-    if (file == juce::File() || processor == nullptr)
-        return;
-    if (recentFolder.has_value())
-        recentFolder->remember (file);
-
-    juce::String problem;
-    const auto text = readFile (file, problem);
+    const auto text = readChosenFile (file);
     if (! text.has_value())
-        return showError ("\"" + file.getFileName() + "\": " + problem);
+        return;
 
     auto next = current();
     next.mappingName = file.getFileName().toStdString();

@@ -103,6 +103,9 @@ private:
     void chooseFile (TuningFileDialogs::Kind);
     /** The text of a chosen file, or nothing with `problem` set. */
     std::optional<std::string> readFile (const juce::File&, juce::String& problem) const;
+    /** A chosen file's text, its folder remembered; nothing when no file was chosen, or when it
+        does not read (and the section then says why). */
+    std::optional<std::string> readChosenFile (const juce::File&);
     void showError (const juce::String&);
     void showDescription();
     void showValues();
