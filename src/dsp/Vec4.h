@@ -284,6 +284,7 @@ inline Int4 operator+ (Int4 a, Int4 b) noexcept { return _mm_add_epi32 (a.v, b.v
 inline Int4 operator- (Int4 a, Int4 b) noexcept { return _mm_sub_epi32 (a.v, b.v); }
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return _mm_and_si128 (a.v, b.v); }
 inline Int4 operator~ (Int4 a) noexcept { return _mm_xor_si128 (a.v, _mm_set1_epi32 (-1)); }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return _mm_xor_si128 (a.v, b.v); }
 inline Mask4 operator== (Int4 a, Int4 b) noexcept { return { _mm_cmpeq_epi32 (a.v, b.v) }; }
 template <int bits> inline Int4 shiftLeft (Int4 a) noexcept { return _mm_slli_epi32 (a.v, bits); }
 template <int bits> inline Int4 shiftRightLogical (Int4 a) noexcept { return _mm_srli_epi32 (a.v, bits); }
@@ -296,6 +297,7 @@ inline Int4 operator+ (Int4 a, Int4 b) noexcept { return vaddq_s32 (a.v, b.v); }
 inline Int4 operator- (Int4 a, Int4 b) noexcept { return vsubq_s32 (a.v, b.v); }
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return vandq_s32 (a.v, b.v); }
 inline Int4 operator~ (Int4 a) noexcept { return vmvnq_s32 (a.v); }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return veorq_s32 (a.v, b.v); }
 inline Mask4 operator== (Int4 a, Int4 b) noexcept { return { vreinterpretq_s32_u32 (vceqq_s32 (a.v, b.v)) }; }
 template <int bits> inline Int4 shiftLeft (Int4 a) noexcept { return vshlq_n_s32 (a.v, bits); }
 template <int bits> inline Int4 shiftRightLogical (Int4 a) noexcept
@@ -336,6 +338,7 @@ inline Int4 operator+ (Int4 a, Int4 b) noexcept { return detail::mapInt (a, b, [
 inline Int4 operator- (Int4 a, Int4 b) noexcept { return detail::mapInt (a, b, [] (int32_t x, int32_t y) { return (int32_t) ((uint32_t) x - (uint32_t) y); }); }
 inline Int4 operator& (Int4 a, Int4 b) noexcept { return detail::mapInt (a, b, [] (int32_t x, int32_t y) { return x & y; }); }
 inline Int4 operator~ (Int4 a) noexcept { return detail::mapInt (a, a, [] (int32_t x, int32_t) { return ~x; }); }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return detail::mapInt (a, b, [] (int32_t x, int32_t y) { return x ^ y; }); }
 inline Mask4 operator== (Int4 a, Int4 b) noexcept
 {
     Mask4 r;
@@ -372,6 +375,25 @@ inline bool allLanes (Mask4 m) noexcept
 inline Int4 selectInt (Mask4 m, Int4 ifTrue, Int4 ifFalse) noexcept
 {
     return bitsOf (select (m, fromBits (ifTrue), fromBits (ifFalse)));
+}
+
+/** Rows to columns: on return a holds the first lane of each of a, b, c, d (as they were), b the
+    second, and so on. */
+inline void transpose (Vec4& a, Vec4& b, Vec4& c, Vec4& d) noexcept
+{
+   #if DOLM_VEC4_SSE2
+    _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
+   #else
+    alignas (16) float m[4][4];
+    a.store (m[0]);
+    b.store (m[1]);
+    c.store (m[2]);
+    d.store (m[3]);
+    a = Vec4 (m[0][0], m[1][0], m[2][0], m[3][0]);
+    b = Vec4 (m[0][1], m[1][1], m[2][1], m[3][1]);
+    c = Vec4 (m[0][2], m[1][2], m[2][2], m[3][2]);
+    d = Vec4 (m[0][3], m[1][3], m[2][3], m[3][3]);
+   #endif
 }
 
 //==============================================================================

@@ -47,6 +47,23 @@ public:
             *this = RandomSource();
     }
 
+    /** The four state words x, y, z, w (for generators run side by side in vector lanes). */
+    void saveState (uint32_t* xyzw) const noexcept
+    {
+        xyzw[0] = x;
+        xyzw[1] = y;
+        xyzw[2] = z;
+        xyzw[3] = w;
+    }
+
+    void restoreState (const uint32_t* xyzw) noexcept
+    {
+        x = xyzw[0];
+        y = xyzw[1];
+        z = xyzw[2];
+        w = xyzw[3];
+    }
+
 private:
     uint32_t x = 123456789u, y = 362436069u, z = 521288629u, w = 88675123u;
 };

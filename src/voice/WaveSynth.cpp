@@ -1,6 +1,7 @@
 #include "voice/WaveSynth.h"
 
 #include "tuning/JustIntonation.h"
+#include "voice/WaveVoice.h"
 
 #include <algorithm>
 #include <array>
@@ -147,7 +148,37 @@ juce::SynthesiserVoice* WaveSynth::findVoiceToSteal (juce::SynthesiserSound* sou
 void WaveSynth::renderVoices (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
 {
     pickUpTuning();
-    juce::Synthesiser::renderVoices (buffer, startSample, numSamples);
+
+    // Each voice sums its layers into a work lane of the scratch; whenever four lanes are full
+    // (and at the end) their breath and Body filters run side by side. The voices' outputs are
+    // added in voice order, as if each had rendered alone.
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    std::array<BreathAndBody::Lane, VoiceScratch::lanes> lanes;
+    int filled = 0;
+    auto runFilters = [&] () noexcept
+    {
+        BreathAndBody::processLanes (lanes.data(), filled, left, right, startSample);
+        filled = 0;
+    };
+
+    for (auto* voice : voices)
+    {
+        auto* waveVoice = dynamic_cast<WaveVoice*> (voice);
+        if (waveVoice == nullptr)
+        {
+            runFilters();
+            voice->renderNextBlock (buffer, startSample, numSamples);
+            continue;
+        }
+        const auto lane = waveVoice->renderLayersInto (filled, startSample, numSamples);
+        if (lane.count <= 0)
+            continue;
+        lanes[(size_t) filled++] = lane;
+        if (filled == VoiceScratch::lanes)
+            runFilters();
+    }
+    runFilters();
 }
 
 //==============================================================================

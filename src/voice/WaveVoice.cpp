@@ -103,13 +103,11 @@ WaveVoice::WaveVoice (const WaveletBank& bank, const PlainValues& parameters, Wa
       lfoTable (table),
       grid (bank.getBankSlots()),
       positionByFrequency (bank.getPositionByFrequency()),
-      bendRatio (synthToUse.getVoiceScratch().bendRatio),
-      ctrl1 (synthToUse.getVoiceScratch().ctrl1),
-      ctrl2 (synthToUse.getVoiceScratch().ctrl2),
-      frequency (synthToUse.getVoiceScratch().frequency),
-      workLeft (synthToUse.getVoiceScratch().workLeft),
-      workRight (synthToUse.getVoiceScratch().workRight),
-      chunks (synthToUse.getVoiceScratch().chunks.data())
+      scratch (synthToUse.getVoiceScratch()),
+      bendRatio (scratch.bendRatio),
+      ctrl1 (scratch.ctrl1),
+      ctrl2 (scratch.ctrl2),
+      chunks (scratch.chunks.data())
 {
     // The slot records are the bank's, shared by all voices; each layer's playback state is the
     // voice's own, in a copy of its reference slot.
@@ -412,6 +410,15 @@ void WaveVoice::fillControllerRamps (int start, int end) noexcept
 
 void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
+    const auto lane = renderLayersInto (0, startSample, numSamples);
+    if (lane.count > 0)
+        BreathAndBody::processLanes (&lane, 1, output.getWritePointer (0),
+                                     output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr, startSample);
+}
+
+BreathAndBody::Lane WaveVoice::renderLayersInto (int lane, int startSample, int numSamples) noexcept
+{
+    BreathAndBody::Lane result;
     bool anyActive = false;
     for (auto& sv : subVoices)
         anyActive = anyActive || sv.isActive();
@@ -420,14 +427,19 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     {
         if (getCurrentlyPlayingNote() >= 0) // nothing left to sound: never keep a silent note
             clearCurrentNote();
-        return;
+        return result;
     }
 
     // The scratch arrays are indexed by buffer position; the caller keeps blocks within them.
     jassert (startSample >= 0 && startSample + numSamples <= maxBlockSize);
-    if (numSamples <= 0 || startSample < 0 || startSample + numSamples > maxBlockSize)
-        return;
+    jassert (lane >= 0 && lane < VoiceScratch::lanes);
+    if (numSamples <= 0 || startSample < 0 || startSample + numSamples > maxBlockSize || lane < 0 || lane >= VoiceScratch::lanes)
+        return result;
 
+    const auto& work = scratch.work[(size_t) lane];
+    workLeft = work.left;
+    workRight = work.right;
+    frequency = work.frequency;
     std::fill (workLeft + startSample, workLeft + startSample + numSamples, 0.0f);
     std::fill (workRight + startSample, workRight + startSample + numSamples, 0.0f);
     updateSubVoiceCount (roundedParameter (params[Param::numVoices], 1, 2));
@@ -441,9 +453,11 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
     // and stopping keeps the sound (and the breath-noise draws) independent of the block size.
     const int soundingEnd = renderLayers (block, startSample, numSamples);
 
-    filters.process ({ workLeft, workRight, frequency }, output.getWritePointer (0),
-                     output.getNumChannels() > 1 ? output.getWritePointer (1) : nullptr,
-                     startSample, soundingEnd - startSample, params[Param::body], controlInterval);
+    result.filters = &filters;
+    result.in = { workLeft, workRight, frequency };
+    result.count = soundingEnd - startSample;
+    result.bodyAmount = params[Param::body];
+    result.interval = controlInterval;
 
     freshNote = false;
 
@@ -452,6 +466,7 @@ void WaveVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSamp
         stillActive = stillActive || sv.isActive();
     if (! stillActive)
         clearCurrentNote();
+    return result;
 }
 
 void WaveVoice::startControl (SubVoice& sv) noexcept

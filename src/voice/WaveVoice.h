@@ -53,6 +53,12 @@ public:
     void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
+
+    /** A block in two halves, so that the synthesiser can run the filters of four voices side by
+        side: first the layers, summed into the scratch's work lane `lane` (0..3), which returns
+        the filter lane to hand to BreathAndBody::processLanes (count 0: nothing sounds). The
+        voice's note ends in this call if its last layer ends in the block. */
+    BreathAndBody::Lane renderLayersInto (int lane, int startSample, int numSamples) noexcept;
     void setCurrentPlaybackSampleRate (double newRate) override;
 
     void legatoNoteChange (int midiNote, float velocity) override;
@@ -151,13 +157,15 @@ private:
     const PositionByFrequency& positionByFrequency;
 
     // The synthesiser's block scratch (VoiceScratch), maxBlockSize samples each.
+    VoiceScratch& scratch;
     float* const bendRatio;
     float* const ctrl1;
     float* const ctrl2;
-    float* const frequency;
-    float* const workLeft;
-    float* const workRight;
     Chunk* const chunks; // one per layer
+    // The work lane of the block being rendered.
+    float* frequency = nullptr;
+    float* workLeft = nullptr;
+    float* workRight = nullptr;
 
     BreathAndBody filters;
 
