@@ -207,7 +207,8 @@ struct BreathAndBody::LaneRun
         for (int lane = 0; lane < laneCount; ++lane)
             if (! done[lane])
                 run = juce::jmin (run, left[lane], end[lane] - j);
-        return run;
+        jassert (run > 0); // every lane at its end has been handed back, at its control point begun
+        return juce::jmax (1, run);
     }
 
     void advance (int run) noexcept
