@@ -11,6 +11,8 @@ namespace dolm
 {
 namespace
 {
+bool isSysEx (const juce::MidiMessageMetadata& m) noexcept { return m.numBytes > 0 && m.data[0] == 0xf0; }
+
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -219,7 +221,6 @@ void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const 
     // as a framework message, which copies a system-exclusive message (tuning) to the heap: those
     // go to it straight from the buffer instead, with the rendering split at them.
     const int n = block.getNumSamples();
-    const auto isSysEx = [] (const juce::MidiMessageMetadata& m) { return m.numBytes > 0 && m.data[0] == 0xf0; };
     if (std::none_of (midi.cbegin(), midi.cend(), isSysEx) || ! copyWithoutSysEx (midi))
     {
         synth.renderNextBlock (block, midi, 0, n);
@@ -247,7 +248,7 @@ bool BramorAudioProcessor::copyWithoutSysEx (const juce::MidiBuffer& midi) noexc
     midiWithoutSysEx.clear();
     for (const auto m : midi)
     {
-        if (m.numBytes > 0 && m.data[0] == 0xf0)
+        if (isSysEx (m))
             continue;
         // One event costs its bytes plus the buffer's per-event header; never grow the buffer.
         if ((size_t) midiWithoutSysEx.data.size() + (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t) > sliceMidiCapacity)
