@@ -232,11 +232,16 @@ inline Vec4 QuadEnvelope::advance (int samples, int& taken) noexcept
     const Vec4 room = wholePart (motion.position) + Vec4 (1.0f) - motion.position;
     if (samples > 1 && ! anyLane (motion.increment * Vec4 ((float) (samples + 1)) >= room))
     {
-        // Sample by sample all the same, so that every interval length rounds alike.
-        Vec4 pos = motion.position;
-        for (; taken < samples; ++taken)
-            pos = pos + motion.increment;
-        motion.position = pos;
+        // Sample by sample all the same, so that every interval length rounds alike. In the
+        // sustain every lane rests, and the sums would leave the positions as they are.
+        if (! allLanes (motion.increment == Vec4 (0.0f)))
+        {
+            Vec4 pos = motion.position;
+            for (int k = 0; k < samples; ++k)
+                pos = pos + motion.increment;
+            motion.position = pos;
+        }
+        taken = samples;
     }
     while (taken < samples && sounding)
     {
