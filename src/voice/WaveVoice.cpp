@@ -898,22 +898,65 @@ struct WaveVoice::InputTerms
     }
 };
 
+/** The two dynamics layers around four samples' dynamics and the blend between them. */
+struct WaveVoice::LayerTerms
+{
+    Vec4 lower, upper, weight;
+
+    LayerTerms (const ControlConstants& k, const InputTerms& t, Vec4 eDynamics, Vec4 oDynamicsShape) noexcept
+    {
+        const Vec4 zero (0.0f), one (1.0f);
+        auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
+
+        // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
+        Vec4 d = unit (eDynamics * k.dynamicsWeight + k.dynamics);
+        d = unit (d + oDynamicsShape * t.dynamicsDepth);
+        d = unit (d + t.velocityDynamics);
+        d = min (max (d + t.ctrlDynamics, zero), Vec4 (0.999f));
+        const Vec4 y = d * k.lastLayer;
+        lower = toFloat (truncateToInt (y));
+        upper = min (lower + one, k.lastLayer);
+        weight = y - lower;
+    }
+};
+
+namespace
+{
+bool holdsStill (const float* values, int n) noexcept
+{
+    for (int i = 1; i < n; ++i)
+        if (values[i] != values[0])
+            return false;
+    return true;
+}
+} // namespace
+
 void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, bool steadyInputs, int c0, int n) noexcept
 {
-    if (steadyInputs)
-        computeControlsOf<true> (c, k, c0, n);
+    if (! steadyInputs)
+    {
+        computeControlsOf<false, false> (c, k, c0, n);
+        return;
+    }
+
+    // With no dynamics LFO (the default) and the dynamics envelope resting (the sustain), the
+    // layers are the same for the whole chunk: worked out once, to the bit what every sample
+    // would give.
+    const InputTerms t (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
+    if (t.dynamicsDepth[0] == 0.0f && holdsStill (c.eDynamics, n))
+        computeControlsOf<true, true> (c, k, c0, n);
     else
-        computeControlsOf<false> (c, k, c0, n);
+        computeControlsOf<true, false> (c, k, c0, n);
 }
 
-template <bool steadyInputs>
+template <bool steadyInputs, bool steadyLayers>
 void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, int n) noexcept
 {
     const Vec4 zero (0.0f), one (1.0f);
-    auto unit = [zero, one] (Vec4 v) noexcept { return min (max (v, zero), one); };
 
     // Steady inputs (the usual case): their terms are the same for the whole chunk.
     const InputTerms steady (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
+    const LayerTerms steadyLayerTerms (k, steady, Vec4 (c.eDynamics[0]), Vec4 (c.oDynamics[0]));
 
     for (int i = 0; i < n; i += 4)
     {
@@ -922,8 +965,6 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, 
                                           : InputTerms (k, Vec4::load (c.velocity + i), Vec4::loadUnaligned (ctrl1 + j),
                                                         Vec4::loadUnaligned (ctrl2 + j), Vec4::load (c.pitch + i));
         const Vec4 oPitch = Vec4::load (c.oPitch + i) * t.pitchDepth;
-        const Vec4 oDynamics = Vec4::load (c.oDynamics + i) * t.dynamicsDepth;
-        const Vec4 oGain = Vec4::load (c.oGain + i) * t.gainDepth;
 
         // Divided, not multiplied by a reciprocal: the pitch must not pick up a rounding bias,
         // which the wavelet phase would sum up over a long note.
@@ -932,14 +973,10 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, 
         const Vec4 playFrequency = k.fileFrequency * ratio;
         playFrequency.store (c.playFrequency + i);
 
-        // Dynamics, the last step limited to 0..0.999, picks the two layers around it.
-        Vec4 d = unit (Vec4::load (c.eDynamics + i) * k.dynamicsWeight + k.dynamics);
-        d = unit (d + oDynamics);
-        d = unit (d + t.velocityDynamics);
-        d = min (max (d + t.ctrlDynamics, zero), Vec4 (0.999f));
-        const Vec4 y = d * k.lastLayer;
-        const Vec4 layerLower = toFloat (truncateToInt (y));
-        (y - layerLower).store (c.layerWeight + i);
+        const LayerTerms layers = steadyLayers ? steadyLayerTerms
+                                               : LayerTerms (k, t, Vec4::load (c.eDynamics + i), Vec4::load (c.oDynamics + i));
+        layers.weight.store (c.layerWeight + i);
+        ((one - Vec4::load (c.oGain + i) * t.gainDepth) * Vec4::load (c.eGain + i) * t.gainFactors).store (c.gain + i);
 
         // File position from the play frequency; the first and the last position use one file.
         const Vec4 p = min (max (positionByFrequency.positionsFor (playFrequency), zero), k.lastPosition);
@@ -947,17 +984,12 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, 
         const Mask4 single = (p == zero) | (p >= k.lastPosition);
         (p - positionLower).store (c.positionWeight + i);
         const Vec4 positionUpper = select (single, positionLower, positionLower + one);
-        const Vec4 layerUpper = min (layerLower + one, k.lastLayer);
         const Int4 split = truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (positionUpper))
-                           + shiftLeft<16> (truncateToInt (layerLower)) + shiftLeft<24> (truncateToInt (layerUpper));
+                           + shiftLeft<16> (truncateToInt (layers.lower)) + shiftLeft<24> (truncateToInt (layers.upper));
         split.storeUnaligned (c.split + i);
-
-        ((one - oGain) * Vec4::load (c.eGain + i) * t.gainFactors).store (c.gain + i);
     }
 
     std::copy (c.playFrequency, c.playFrequency + n, frequency + c0);
 }
-
-
 
 } // namespace dolm

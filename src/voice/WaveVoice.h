@@ -97,6 +97,7 @@ private:
     struct BlockSettings;
     struct ControlConstants;
     struct InputTerms;
+    struct LayerTerms;
     struct Oscillator;
     struct Layer;
     template <bool plainSteps>
@@ -128,7 +129,7 @@ private:
     /** Per-sample control values of a chunk; steadyInputs: velocity, pitch, wheel and Ctrl 1 / 2
         hold still over it. */
     void computeControls (Chunk&, const ControlConstants&, bool steadyInputs, int start, int count) noexcept;
-    template <bool steadyInputs>
+    template <bool steadyInputs, bool steadyLayers>
     void computeControlsOf (Chunk&, const ControlConstants&, int start, int count) noexcept;
 
     const PlainValues& params;
