@@ -173,6 +173,65 @@ public:
         previous = prev;
     }
 
+    /** A run of reads taken out of the tap, for loops that read several taps side by side:
+        each lane's next sample as a byte offset from `base`, the offset at which the lane wraps,
+        and the last value read. readRun() is the one-tap case. */
+    struct Cursor
+    {
+        const char* base;
+        alignas (16) int32_t offset[4], end[4];
+        Vec4 fraction, oneMinusFraction, previous;
+
+        /** Reads before the first lane reaches the line's end (at least 1). */
+        int readsUntilWrap() const noexcept
+        {
+            int run = (end[0] - offset[0]) >> 4;
+            for (int lane = 1; lane < 4; ++lane)
+                run = std::min (run, (end[lane] - offset[lane]) >> 4);
+            return run;
+        }
+
+        /** The lanes' samples `k` reads after the cursor (k < readsUntilWrap()). */
+        Vec4 current (int k) const noexcept
+        {
+            const int step = 16 * k;
+            return Vec4 (*reinterpret_cast<const float*> (base + offset[0] + step),
+                         *reinterpret_cast<const float*> (base + offset[1] + step),
+                         *reinterpret_cast<const float*> (base + offset[2] + step),
+                         *reinterpret_cast<const float*> (base + offset[3] + step));
+        }
+
+        /** Moves on by `run` reads (at most readsUntilWrap()), wrapping lanes at the end. */
+        void advance (int run) noexcept
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                offset[lane] += 16 * run;
+                if (offset[lane] == end[lane])
+                    offset[lane] = 4 * lane;
+            }
+        }
+    };
+
+    Cursor cursor (const DelayLine4& line) const noexcept
+    {
+        Cursor c;
+        c.base = reinterpret_cast<const char*> (line.frameData());
+        std::memcpy (c.offset, &offset, sizeof (c.offset));
+        std::memcpy (c.end, &end, sizeof (c.end));
+        c.fraction = fraction;
+        c.oneMinusFraction = oneMinusFraction;
+        c.previous = previous;
+        return c;
+    }
+
+    /** Takes back the positions and last value of a cursor made by cursor(). */
+    void resumeFrom (const Cursor& c) noexcept
+    {
+        std::memcpy (static_cast<void*> (&offset), c.offset, sizeof (c.offset));
+        previous = c.previous;
+    }
+
     /** Moves the positions on by one sample without reading. */
     void advance() noexcept
     {

@@ -462,11 +462,8 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
 
         modLeft.processBlock (chunkMixLeft, chunkLateLeft, n);
         modRight.processBlock (chunkMixRight, chunkLateRight, n);
-        for (int k = 0; k < combCount; ++k)
-        {
-            combsLeft[k].processAdding (chunkMixLeft, chunkLateLeft, n);
-            combsRight[k].processAdding (chunkMixRight, chunkLateRight, n);
-        }
+        CombLine4::processAddingSideBySide (combsLeft, combCount, chunkMixLeft, chunkLateLeft, n);
+        CombLine4::processAddingSideBySide (combsRight, combCount, chunkMixRight, chunkLateRight, n);
 
         for (int i = 0; i < n; ++i)
         {

@@ -1,5 +1,8 @@
 #include "reverb/ReverbBlocks.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace dolm
 {
 void PreDelay4::setDelayImmediately (Vec4 delaySamples) noexcept
@@ -17,6 +20,83 @@ void PreDelay4::startCrossfade (Vec4 delaySamples) noexcept
     taps[activeTap].setDelay (delaySamples, line);
     tapGain[activeTap] = Vec4 (0.0f);
     crossfadeRemaining = crossfadeLength;
+}
+
+template <int count>
+void CombLine4::runSideBySide (CombLine4* combs, const Vec4* x, Vec4* sum, int n) noexcept
+{
+    constexpr auto size = (std::size_t) count;
+    FixedTap4::Cursor reads[size];
+    CombFeedback4 feedback[size];
+    Vec4 state[size];
+    Vec4* frames[size];
+    int write[size], length[size];
+    for (int j = 0; j < count; ++j)
+    {
+        reads[j] = combs[j].tap.cursor (combs[j].line);
+        feedback[j] = combs[j].feedback;
+        state[j] = combs[j].state;
+        frames[j] = combs[j].line.frameData();
+        write[j] = combs[j].line.getWriteIndex();
+        length[j] = combs[j].line.getLength();
+    }
+
+    for (int i = 0; i < n;)
+    {
+        // A run ends where any comb's read or write position reaches its line's end.
+        int run = n - i;
+        for (int j = 0; j < count; ++j)
+            run = std::min (run, std::min (reads[j].readsUntilWrap(), length[j] - write[j]));
+
+        for (int k = 0; k < run; ++k)
+        {
+            const Vec4 in = x[i + k];
+            Vec4 total = sum[i + k];
+           #pragma GCC unroll 8
+            for (int j = 0; j < count; ++j)
+            {
+                const Vec4 current = reads[j].current (k);
+                const Vec4 r = reads[j].oneMinusFraction * current + reads[j].fraction * reads[j].previous;
+                reads[j].previous = current;
+                state[j] = feedback[j].onePlusK * r - feedback[j].k * state[j];
+                frames[j][write[j] + k] = feedback[j].gain * (state[j] + in);
+                total += state[j];
+            }
+            sum[i + k] = total;
+        }
+
+        for (int j = 0; j < count; ++j)
+        {
+            reads[j].advance (run);
+            write[j] += run;
+            if (write[j] == length[j])
+                write[j] = 0;
+        }
+        i += run;
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        combs[j].tap.resumeFrom (reads[j]);
+        combs[j].state = state[j];
+        combs[j].line.setWriteIndex (write[j]);
+    }
+}
+
+void CombLine4::processAddingSideBySide (CombLine4* combs, int count, const Vec4* x, Vec4* sum, int n) noexcept
+{
+    switch (count)
+    {
+        case 1: runSideBySide<1> (combs, x, sum, n); break;
+        case 2: runSideBySide<2> (combs, x, sum, n); break;
+        case 3: runSideBySide<3> (combs, x, sum, n); break;
+        case 4: runSideBySide<4> (combs, x, sum, n); break;
+        case 5: runSideBySide<5> (combs, x, sum, n); break;
+        default:
+            for (int j = 0; j < count; ++j)
+                combs[j].processAdding (x, sum, n);
+            break;
+    }
 }
 
 void PreDelay4::clear() noexcept
