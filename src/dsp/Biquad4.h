@@ -30,6 +30,23 @@ public:
         return y;
     }
 
+    /** process() over n samples in place, the state in registers meanwhile. */
+    void processBlock (Vec4* samples, int n) noexcept
+    {
+        const BiquadCoefficients4 c = coefficients;
+        Vec4 a = s1, b = s2;
+        for (int i = 0; i < n; ++i)
+        {
+            const Vec4 x = samples[i];
+            const Vec4 y = c.b0 * x + a;
+            a = c.b1 * x - c.a1 * y + b;
+            b = c.b2 * x - c.a2 * y;
+            samples[i] = y;
+        }
+        s1 = a;
+        s2 = b;
+    }
+
 private:
     BiquadCoefficients4 coefficients;
     Vec4 s1, s2;

@@ -65,6 +65,7 @@ public:
     }
 
     Vec4 processSettled (Vec4 x) noexcept { return filter.process (x); }
+    void processSettled (Vec4* samples, int n) noexcept { filter.processBlock (samples, n); }
 
     const Biquad4& getFilter() const noexcept { return filter; }
     const LinearRamp<float>& getFrequencyRamp() const noexcept { return frequency; }

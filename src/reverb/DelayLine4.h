@@ -181,6 +181,7 @@ public:
         const char* base;
         alignas (16) int32_t offset[4], end[4];
         Vec4 fraction, oneMinusFraction, previous;
+        Mask4 wholeIsZero; // lanes that take the frame about to be written (see read (line, input))
 
         /** Reads before the first lane reaches the line's end (at least 1). */
         int readsUntilWrap() const noexcept
@@ -222,6 +223,7 @@ public:
         c.fraction = fraction;
         c.oneMinusFraction = oneMinusFraction;
         c.previous = previous;
+        c.wholeIsZero = wholeIsZero;
         return c;
     }
 

@@ -413,13 +413,13 @@ void QuadReverb::processGliding (float* left, float* right, int numSamples) noex
     }
 }
 
-/** The same steps with nothing gliding: no checks, and every comb line runs over a whole chunk at
-    a time with its state in registers. Nothing feeds back from the late field to the earlier
-    stages, so running stage after stage over a chunk gives exactly the per-sample result. */
+/** The same steps with nothing gliding: no checks, and every stage runs over a whole chunk at a
+    time with its state in registers. Nothing feeds back from a later stage to an earlier one,
+    so running stage after stage over a chunk gives exactly the per-sample result. */
 void QuadReverb::processSettled (float* left, float* right, int numSamples) noexcept
 {
     const float w = width.getTarget(), m = erLateMix.getTarget(), d = diffusion.getTarget();
-    const Vec4 dry (1.0f - d), diffused (d), late (m), wet (1.1f);
+    const Vec4 dry (1.0f - d), diffused (d), late (m), wet (1.1f), early ((1.0f - m) * 0.707f);
     const int chunk = std::max (1, std::min (chunkLength, earlyReflections.getLongestRun()));
 
     for (int start = 0; start < numSamples; start += chunk)
@@ -428,11 +428,17 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
         float* l = left + start;
         float* r = right + start;
 
+        // Pre-delay and pre-EQ; chunkMixLeft holds {yL, yL, yR, yR} until the mix below.
+        for (int i = 0; i < n; ++i)
+            chunkMixLeft[i] = Vec4 (l[i], l[i], r[i], r[i]);
+        preDelay.processBlock (chunkMixLeft, n);
+        preEq.processSettled (chunkMixLeft, n);
+
         alignas (16) float yLeft[chunkLength], yRight[chunkLength], earlyLeft[chunkLength], earlyRight[chunkLength];
         for (int i = 0; i < n; ++i)
         {
-            const Vec4 y = preEq.processSettled (preDelay.process (Vec4 (l[i], l[i], r[i], r[i])));
-            chunkMixLeft[i] = duplicateEvenLanes (y); // {yL, yL, yR, yR} until the mix below
+            const Vec4 y = chunkMixLeft[i];
+            chunkMixLeft[i] = duplicateEvenLanes (y);
             yLeft[i] = y[0];
             yRight[i] = y[2];
         }
@@ -450,12 +456,13 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
             earlyRight[i] = e[2];
         }
 
+        // Diffusion: the allpass output (in chunkLateLeft for the moment) mixed with the input.
+        for (int i = 0; i < n; ++i)
+            chunkEarly[i] = Vec4 (earlyLeft[i], earlyLeft[i], earlyRight[i], earlyRight[i]);
+        allpass1.processBlock (chunkEarly, chunkLateLeft, n);
         for (int i = 0; i < n; ++i)
         {
-            const Vec4 e (earlyLeft[i], earlyLeft[i], earlyRight[i], earlyRight[i]);
-            const Vec4 a = allpass1.process (e);
-            const Vec4 mix = dry * chunkMixLeft[i] + diffused * duplicateEvenLanes (a);
-            chunkEarly[i] = e;
+            const Vec4 mix = dry * chunkMixLeft[i] + diffused * duplicateEvenLanes (chunkLateLeft[i]);
             chunkMixLeft[i] = broadcastLane<0> (mix);
             chunkMixRight[i] = broadcastLane<2> (mix);
         }
@@ -465,12 +472,18 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
         CombLine4::processAddingSideBySide (combsLeft, combCount, chunkMixLeft, chunkLateLeft, n);
         CombLine4::processAddingSideBySide (combsRight, combCount, chunkMixRight, chunkLateRight, n);
 
+        // Second allpass and post-EQ (chunkMixLeft and chunkMixRight are free again).
+        for (int i = 0; i < n; ++i)
+            chunkMixLeft[i] = pairSums (chunkLateLeft[i] * lateScale, chunkLateRight[i] * lateScale);
+        allpass2.processBlock (chunkMixLeft, chunkMixRight, n);
+        for (int i = 0; i < n; ++i)
+            chunkMixRight[i] = duplicateEvenLanes (chunkMixRight[i]);
+        postEq.processSettled (chunkMixRight, n);
+
         for (int i = 0; i < n; ++i)
         {
-            const Vec4 z = allpass2.process (pairSums (chunkLateLeft[i] * lateScale, chunkLateRight[i] * lateScale));
-            const Vec4 q = postEq.processSettled (duplicateEvenLanes (z));
             alignas (16) float out[4];
-            (wet * (late * q + Vec4 ((1.0f - m) * 0.707f) * chunkEarly[i])).store (out);
+            (wet * (late * chunkMixRight[i] + early * chunkEarly[i])).store (out);
             const float mid = (out[0] + out[2]) * 0.707f * (1.0f - w);
             l[i] = out[0] * w + mid;
             r[i] = out[2] * w + mid;

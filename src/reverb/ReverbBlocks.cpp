@@ -99,6 +99,73 @@ void CombLine4::processAddingSideBySide (CombLine4* combs, int count, const Vec4
     }
 }
 
+void PreDelay4::processBlock (Vec4* samples, int n) noexcept
+{
+    if (crossfadeRemaining > 0)
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = process (samples[i]);
+        return;
+    }
+
+    FixedTap4& tap = taps[activeTap];
+    FixedTap4::Cursor reads = tap.cursor (line);
+    Vec4* frames = line.frameData();
+    const int length = line.getLength();
+    int write = line.getWriteIndex();
+    for (int i = 0; i < n;)
+    {
+        const int run = std::min (n - i, std::min (reads.readsUntilWrap(), length - write));
+        for (int k = 0; k < run; ++k)
+        {
+            const Vec4 x = samples[i + k];
+            const Vec4 current = select (reads.wholeIsZero, x, reads.current (k));
+            samples[i + k] = reads.oneMinusFraction * current + reads.fraction * reads.previous;
+            reads.previous = current;
+            frames[write + k] = x;
+        }
+        reads.advance (run);
+        write += run;
+        if (write == length)
+            write = 0;
+        i += run;
+    }
+    tap.resumeFrom (reads);
+    line.setWriteIndex (write);
+}
+
+void Allpass4::processBlock (const Vec4* x, Vec4* out, int n) noexcept
+{
+    FixedTap4::Cursor reads = tap.cursor (line);
+    const Vec4 g = coefficient;
+    Vec4* frames = line.frameData();
+    const int length = line.getLength();
+    int write = line.getWriteIndex();
+    for (int i = 0; i < n;)
+    {
+        // Reads may reach frames written earlier in the same run (short delays): the loop reads
+        // and writes in sample order, as process() does.
+        const int run = std::min (n - i, std::min (reads.readsUntilWrap(), length - write));
+        for (int k = 0; k < run; ++k)
+        {
+            const Vec4 in = x[i + k];
+            const Vec4 current = select (reads.wholeIsZero, in, reads.current (k));
+            const Vec4 r = reads.oneMinusFraction * current + reads.fraction * reads.previous;
+            reads.previous = current;
+            const Vec4 w = in + g * r;
+            frames[write + k] = w;
+            out[i + k] = r - g * w;
+        }
+        reads.advance (run);
+        write += run;
+        if (write == length)
+            write = 0;
+        i += run;
+    }
+    tap.resumeFrom (reads);
+    line.setWriteIndex (write);
+}
+
 void PreDelay4::clear() noexcept
 {
     line.clear();

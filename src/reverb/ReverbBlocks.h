@@ -49,6 +49,9 @@ public:
         return p;
     }
 
+    /** process() over n samples in place. */
+    void processBlock (Vec4* samples, int n) noexcept;
+
     Vec4 getTapDelay (int tap) const noexcept { return taps[tap & 1].getDelay(); }
     Vec4 getTapGain (int tap) const noexcept { return tapGain[tap & 1]; }
     int getActiveTap() const noexcept { return activeTap; }
@@ -79,6 +82,9 @@ public:
         line.write (w);
         return r - coefficient * w;
     }
+
+    /** process() of x[i] into out[i] over n samples, the state in registers meanwhile. */
+    void processBlock (const Vec4* x, Vec4* out, int n) noexcept;
 
 private:
     DelayLine4 line;
