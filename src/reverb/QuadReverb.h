@@ -28,7 +28,6 @@ class QuadReverb
 public:
     static constexpr int rampLength = 256;
     static constexpr int combsPerSide = ReverbTypeConfig::maxCombs;
-    static_assert (combsPerSide <= CombLine4::maxSideBySide, "every comb of a side runs in one loop");
 
     QuadReverb();
 

@@ -85,17 +85,19 @@ void CombLine4::runSideBySide (CombLine4* combs, const Vec4* x, Vec4* sum, int n
 
 void CombLine4::processAddingSideBySide (CombLine4* combs, int count, const Vec4* x, Vec4* sum, int n) noexcept
 {
-    switch (count)
+    // At most three combs per loop: their twelve read pointers still fit the registers (four
+    // or five combs in one loop measured slower). Four combs go as two pairs.
+    for (int j = 0; j < count;)
     {
-        case 1: runSideBySide<1> (combs, x, sum, n); break;
-        case 2: runSideBySide<2> (combs, x, sum, n); break;
-        case 3: runSideBySide<3> (combs, x, sum, n); break;
-        case 4: runSideBySide<4> (combs, x, sum, n); break;
-        case 5: runSideBySide<5> (combs, x, sum, n); break;
-        default:
-            for (int j = 0; j < count; ++j)
-                combs[j].processAdding (x, sum, n);
-            break;
+        const int rest = count - j;
+        const int group = rest == 4 ? 2 : std::min (rest, 3);
+        if (group == 3)
+            runSideBySide<3> (combs + j, x, sum, n);
+        else if (group == 2)
+            runSideBySide<2> (combs + j, x, sum, n);
+        else
+            runSideBySide<1> (combs + j, x, sum, n);
+        j += group;
     }
 }
 

@@ -140,11 +140,9 @@ public:
         line.setWriteIndex (w);
     }
 
-    /** processAdding() of `count` combs (at most maxSideBySide) over the same input and sum,
-        in one loop: their feedback chains then overlap instead of running one after another.
-        Each sum adds the combs' outputs in comb order, as one processAdding() call per comb
-        would. */
-    static constexpr int maxSideBySide = 5;
+    /** processAdding() of `count` combs over the same input and sum, a few combs per loop:
+        their feedback chains then overlap instead of running one after another. Each sum adds
+        the combs' outputs in comb order, as one processAdding() call per comb would. */
     static void processAddingSideBySide (CombLine4* combs, int count, const Vec4* x, Vec4* sum, int n) noexcept;
 
 private:

@@ -142,35 +142,46 @@ void OutputChain::processSlice (float* left, float* right, int n, int room, floa
     float* wetL = wetLeft.data();
     float* wetR = wetRight.data();
 
+    // Filters and ramps run on local copies: the sample stores could otherwise alias their
+    // state, which would then be stored and reloaded at every sample.
+    Biquad4 air = airShelf, nose = nosePeak, lowPass = outputLowPass;
     for (int i = 0; i < n; ++i)
     {
         Vec4 v (left[i], right[i], 0.0f, 0.0f);
-        v = outputLowPass.process (nosePeak.process (airShelf.process (v)));
+        v = lowPass.process (nose.process (air.process (v)));
         alignas (16) float lanes[4];
         v.store (lanes);
         left[i] = wetL[i] = lanes[0];
         right[i] = wetR[i] = lanes[1];
     }
+    airShelf = air;
+    nosePeak = nose;
+    outputLowPass = lowPass;
 
     rooms.process (room, wetL, wetR, n);
 
+    auto roomLevel = roomLevelRamp;
     for (int i = 0; i < n; ++i)
     {
-        const float r = nextLanded (roomLevelRamp);
+        const float r = nextLanded (roomLevel);
         left[i] = wetL[i] = left[i] + r * wetL[i];
         right[i] = wetR[i] = right[i] + r * wetR[i];
     }
+    roomLevelRamp = roomLevel;
 
     reverb.process (wetL, wetR, n);
 
+    auto reverbLevel = reverbLevelRamp, gain = outputGainRamp;
     for (int i = 0; i < n; ++i)
     {
-        const float l = nextLanded (reverbLevelRamp);
-        const float g = nextLanded (outputGainRamp);
+        const float l = nextLanded (reverbLevel);
+        const float g = nextLanded (gain);
         left[i] = (left[i] + l * wetL[i]) * g;
         right[i] = (right[i] + l * wetR[i]) * g;
         peakL = std::max (peakL, std::abs (left[i]));
         peakR = std::max (peakR, std::abs (right[i]));
     }
+    reverbLevelRamp = reverbLevel;
+    outputGainRamp = gain;
 }
 } // namespace dolm

@@ -131,7 +131,7 @@ TEST (CombLine4, SideBySideSoundsAsCombsOneAfterAnother)
     const float delays[][4] { { 36.5f, 2.25f, 18.0f, 37.0f }, { 1.0f, 52.75f, 30.5f, 9.0f }, { 0.0f, 18.5f, 7.25f, 12.0f },
                               { 63.5f, 40.0f, 1.75f, 22.5f }, { 20.0f, 33.25f, 40.5f, 5.5f } };
 
-    for (int count = 1; count <= CombLine4::maxSideBySide; ++count)
+    for (int count = 1; count <= 5; ++count)
     {
         SCOPED_TRACE (testing::Message() << count << " combs");
         std::vector<CombLine4> together ((size_t) count), alone ((size_t) count);
