@@ -421,6 +421,38 @@ inline void loadPairs (const float* p0, const float* p1, const float* p2, const 
 }
 
 //==============================================================================
+/** Pairs such as complex numbers (re, im) stored one after another: from a = {a0, a1, a2, a3}
+    and b = {b0, b1, b2, b3}, even = {a0, a2, b0, b2} and odd = {a1, a3, b1, b3}. */
+inline void deinterleave (Vec4 a, Vec4 b, Vec4& even, Vec4& odd) noexcept
+{
+   #if DOLM_VEC4_SSE2
+    even = _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0));
+    odd = _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1));
+   #elif DOLM_VEC4_NEON
+    even = vuzp1q_f32 (a.v, b.v);
+    odd = vuzp2q_f32 (a.v, b.v);
+   #else
+    even = Vec4 (a.v.f[0], a.v.f[2], b.v.f[0], b.v.f[2]);
+    odd = Vec4 (a.v.f[1], a.v.f[3], b.v.f[1], b.v.f[3]);
+   #endif
+}
+
+/** The reverse of deinterleave(): low = {e0, o0, e1, o1}, high = {e2, o2, e3, o3}. */
+inline void interleave (Vec4 even, Vec4 odd, Vec4& low, Vec4& high) noexcept
+{
+   #if DOLM_VEC4_SSE2
+    low = _mm_unpacklo_ps (even.v, odd.v);
+    high = _mm_unpackhi_ps (even.v, odd.v);
+   #elif DOLM_VEC4_NEON
+    low = vzip1q_f32 (even.v, odd.v);
+    high = vzip2q_f32 (even.v, odd.v);
+   #else
+    low = Vec4 (even.v.f[0], odd.v.f[0], even.v.f[1], odd.v.f[1]);
+    high = Vec4 (even.v.f[2], odd.v.f[2], even.v.f[3], odd.v.f[3]);
+   #endif
+}
+
+//==============================================================================
 // Lane shuffles for stereo pairs spread over two lanes each ({l, l, r, r}).
 #if DOLM_VEC4_SSE2
 /** {v0, v0, v2, v2} */

@@ -101,13 +101,35 @@ struct PartitionedConvolver::Stage
     /** The spectrum in `bins` into separate real and imaginary parts. */
     void split (float* re, float* im) noexcept
     {
-        for (int b = 0; b <= size; ++b)
+        // Four bins at a time (the size is a power of two of at least 64), then the last one.
+        static_assert (smallestPartition % 4 == 0, "whole groups of four bins");
+        const float* in = bins.data();
+        for (int b = 0; b < size; b += 4)
         {
-            re[b] = bins[(size_t) (2 * b)];
-            im[b] = bins[(size_t) (2 * b + 1)];
+            Vec4 r, i;
+            deinterleave (Vec4::load (in + 2 * b), Vec4::load (in + 2 * b + 4), r, i);
+            r.store (re + b);
+            i.store (im + b);
         }
+        re[size] = in[2 * size];
+        im[size] = in[2 * size + 1];
         for (int b = size + 1; b < stride; ++b)
             re[b] = im[b] = 0.0f;
+    }
+
+    /** Separate real and imaginary parts of bins 0 .. size into `bins`, interleaved. */
+    void join (const float* re, const float* im) noexcept
+    {
+        float* out = bins.data();
+        for (int b = 0; b < size; b += 4)
+        {
+            Vec4 low, high;
+            interleave (Vec4::load (re + b), Vec4::load (im + b), low, high);
+            low.store (out + 2 * b);
+            high.store (out + 2 * b + 4);
+        }
+        out[2 * size] = re[size];
+        out[2 * size + 1] = im[size];
     }
 
     /** sum += history[slot] x response partition k (complex, bin by bin). */
@@ -128,26 +150,36 @@ struct PartitionedConvolver::Stage
     }
 
     /** sum = the sum over k = 1 .. numPartitions - 1 of history[slotOf (k - 1)] x partition k,
-        each bin summed in registers (in the same order as repeated multiplyAdd() calls). */
+        each bin summed in registers (in the same order as repeated multiplyAdd() calls). Two
+        groups of four bins go side by side, so that their chains of additions overlap; the
+        slot moves on by one per partition, without a division. */
     void sumOlderPartitions() noexcept
     {
+        static_assert (FloatBuffer::alignment / sizeof (float) % 8 == 0, "whole pairs of bin groups per slot");
         float* sr = sumRe.data();
         float* si = sumIm.data();
-        for (int b = 0; b < stride; b += 4)
+        for (int b = 0; b < stride; b += 8)
         {
-            Vec4 re (0.0f), im (0.0f);
+            Vec4 re0 (0.0f), im0 (0.0f), re1 (0.0f), im1 (0.0f);
+            int slot = newest;
             for (int k = 1; k < numPartitions; ++k)
             {
-                const int slot = slotOf (k - 1);
-                const Vec4 a = Vec4::load (historyRe.data() + slot * stride + b);
-                const Vec4 c = Vec4::load (historyIm.data() + slot * stride + b);
-                const Vec4 h = Vec4::load (responseRe.data() + k * stride + b);
-                const Vec4 g = Vec4::load (responseIm.data() + k * stride + b);
-                re = re + a * h - c * g;
-                im = im + a * g + c * h;
+                const float* xr = historyRe.data() + slot * stride + b;
+                const float* xi = historyIm.data() + slot * stride + b;
+                const float* hr = responseRe.data() + k * stride + b;
+                const float* hi = responseIm.data() + k * stride + b;
+                const Vec4 a0 = Vec4::load (xr), c0 = Vec4::load (xi), h0 = Vec4::load (hr), g0 = Vec4::load (hi);
+                const Vec4 a1 = Vec4::load (xr + 4), c1 = Vec4::load (xi + 4), h1 = Vec4::load (hr + 4), g1 = Vec4::load (hi + 4);
+                re0 = re0 + a0 * h0 - c0 * g0;
+                im0 = im0 + a0 * g0 + c0 * h0;
+                re1 = re1 + a1 * h1 - c1 * g1;
+                im1 = im1 + a1 * g1 + c1 * h1;
+                slot = slot + 1 == numPartitions ? 0 : slot + 1;
             }
-            re.store (sr + b);
-            im.store (si + b);
+            re0.store (sr + b);
+            im0.store (si + b);
+            re1.store (sr + b + 4);
+            im1.store (si + b + 4);
         }
     }
 
@@ -157,11 +189,7 @@ struct PartitionedConvolver::Stage
     /** Inverse transform of `sum`; the valid half of the result lands in `out`. */
     void inverseInto (float* out) noexcept
     {
-        for (int b = 0; b <= size; ++b)
-        {
-            bins[(size_t) (2 * b)] = sumRe[(size_t) b];
-            bins[(size_t) (2 * b + 1)] = sumIm[(size_t) b];
-        }
+        join (sumRe.data(), sumIm.data());
         fft.inverse (bins.data(), work.data());
         std::copy (work.begin() + size, work.begin() + 2 * size, out);
     }
@@ -323,12 +351,19 @@ void PartitionedConvolver::processChunk (float* samples, int n) noexcept
     const float* xi = head.historyIm.data() + current * stride;
     const float* hr = head.responseRe.data();
     const float* hi = head.responseIm.data();
+    const float* sr = head.sumRe.data();
+    const float* si = head.sumIm.data();
     float* bins = head.bins.data();
-    for (int b = 0; b <= size; ++b)
+    for (int b = 0; b < size; b += 4)
     {
-        bins[2 * b] = head.sumRe[(size_t) b] + xr[b] * hr[b] - xi[b] * hi[b];
-        bins[2 * b + 1] = head.sumIm[(size_t) b] + xr[b] * hi[b] + xi[b] * hr[b];
+        const Vec4 a = Vec4::load (xr + b), c = Vec4::load (xi + b), h = Vec4::load (hr + b), g = Vec4::load (hi + b);
+        Vec4 low, high;
+        interleave (Vec4::load (sr + b) + a * h - c * g, Vec4::load (si + b) + a * g + c * h, low, high);
+        low.store (bins + 2 * b);
+        high.store (bins + 2 * b + 4);
     }
+    bins[2 * size] = sr[size] + xr[size] * hr[size] - xi[size] * hi[size];
+    bins[2 * size + 1] = si[size] + xr[size] * hi[size] + xi[size] * hr[size];
     head.fft.inverse (bins, head.work.data());
     std::copy (head.work.begin() + size + filled, head.work.begin() + size + filled + n, samples);
 
