@@ -922,12 +922,15 @@ struct WaveVoice::LayerTerms
 
 namespace
 {
+/** True when values[0..n) are all equal; may say false for equal ones when n is not a multiple
+    of four (it compares the padding after the end too). */
 bool holdsStill (const float* values, int n) noexcept
 {
-    for (int i = 1; i < n; ++i)
-        if (values[i] != values[0])
-            return false;
-    return true;
+    const Vec4 first (values[0]);
+    Mask4 equal = Vec4::load (values) == first;
+    for (int i = 4; i < n; i += 4)
+        equal = equal & (Vec4::load (values + i) == first);
+    return allLanes (equal);
 }
 } // namespace
 
