@@ -47,6 +47,35 @@ public:
         s2 = b;
     }
 
+    /** processBlock() of two filters: side by side over the first min(n, m) samples, so that
+        their feedback chains overlap, then the rest of the longer block. */
+    static void processSideBySide (Biquad4& first, Vec4* a, int n, Biquad4& second, Vec4* b, int m) noexcept
+    {
+        const int both = n < m ? n : m;
+        const BiquadCoefficients4 c = first.coefficients, d = second.coefficients;
+        Vec4 a1 = first.s1, a2 = first.s2, b1 = second.s1, b2 = second.s2;
+        for (int i = 0; i < both; ++i)
+        {
+            const Vec4 x = a[i];
+            const Vec4 y = c.b0 * x + a1;
+            a1 = c.b1 * x - c.a1 * y + a2;
+            a2 = c.b2 * x - c.a2 * y;
+            a[i] = y;
+
+            const Vec4 u = b[i];
+            const Vec4 v = d.b0 * u + b1;
+            b1 = d.b1 * u - d.a1 * v + b2;
+            b2 = d.b2 * u - d.a2 * v;
+            b[i] = v;
+        }
+        first.s1 = a1;
+        first.s2 = a2;
+        second.s1 = b1;
+        second.s2 = b2;
+        first.processBlock (a + both, n - both);
+        second.processBlock (b + both, m - both);
+    }
+
 private:
     BiquadCoefficients4 coefficients;
     Vec4 s1, s2;

@@ -67,6 +67,12 @@ public:
     Vec4 processSettled (Vec4 x) noexcept { return filter.process (x); }
     void processSettled (Vec4* samples, int n) noexcept { filter.processBlock (samples, n); }
 
+    /** Two settled bands over their own blocks, side by side (see Biquad4::processSideBySide). */
+    static void processSettled (EqBand4& first, Vec4* a, int n, EqBand4& second, Vec4* b, int m) noexcept
+    {
+        Biquad4::processSideBySide (first.filter, a, n, second.filter, b, m);
+    }
+
     const Biquad4& getFilter() const noexcept { return filter; }
     const LinearRamp<float>& getFrequencyRamp() const noexcept { return frequency; }
     const LinearRamp<float>& getQRamp() const noexcept { return q; }

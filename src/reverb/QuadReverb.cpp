@@ -415,29 +415,33 @@ void QuadReverb::processGliding (float* left, float* right, int numSamples) noex
 
 /** The same steps with nothing gliding: no checks, and every stage runs over a whole chunk at a
     time with its state in registers. Nothing feeds back from a later stage to an earlier one,
-    so running stage after stage over a chunk gives exactly the per-sample result. */
+    so running stage after stage over a chunk gives exactly the per-sample result. The pre-EQ
+    of each chunk after the first runs beside the previous chunk's post-EQ: two feedback chains
+    that overlap. */
 void QuadReverb::processSettled (float* left, float* right, int numSamples) noexcept
 {
     const float w = width.getTarget(), m = erLateMix.getTarget(), d = diffusion.getTarget();
     const Vec4 dry (1.0f - d), diffused (d), late (m), wet (1.1f), early ((1.0f - m) * 0.707f);
     const int chunk = std::max (1, std::min (chunkLength, earlyReflections.getLongestRun()));
 
-    for (int start = 0; start < numSamples; start += chunk)
+    int n = std::min (chunk, numSamples);
+    if (n > 0)
     {
-        const int n = std::min (chunk, numSamples - start);
+        preprocessChunk (left, right, n);
+        preEq.processSettled (chunkInput, n);
+    }
+
+    for (int start = 0; start < numSamples; start += n)
+    {
+        n = std::min (chunk, numSamples - start);
         float* l = left + start;
         float* r = right + start;
 
-        // Pre-delay and pre-EQ; chunkMixLeft holds {yL, yL, yR, yR} until the mix below.
-        for (int i = 0; i < n; ++i)
-            chunkMixLeft[i] = Vec4 (l[i], l[i], r[i], r[i]);
-        preDelay.processBlock (chunkMixLeft, n);
-        preEq.processSettled (chunkMixLeft, n);
-
+        // chunkInput holds the pre-EQ output; chunkMixLeft {yL, yL, yR, yR} until the mix below.
         alignas (16) float yLeft[chunkLength], yRight[chunkLength], earlyLeft[chunkLength], earlyRight[chunkLength];
         for (int i = 0; i < n; ++i)
         {
-            const Vec4 y = chunkMixLeft[i];
+            const Vec4 y = chunkInput[i];
             chunkMixLeft[i] = duplicateEvenLanes (y);
             yLeft[i] = y[0];
             yRight[i] = y[2];
@@ -472,13 +476,17 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
         CombLine4::processAddingSideBySide (combsLeft, combCount, chunkMixLeft, chunkLateLeft, n);
         CombLine4::processAddingSideBySide (combsRight, combCount, chunkMixRight, chunkLateRight, n);
 
-        // Second allpass and post-EQ (chunkMixLeft and chunkMixRight are free again).
+        // Second allpass (chunkMixLeft and chunkMixRight are free again), then the post-EQ beside
+        // the next chunk's pre-EQ. The next chunk's input is read before this chunk's output is
+        // written, and lies behind it.
         for (int i = 0; i < n; ++i)
             chunkMixLeft[i] = pairSums (chunkLateLeft[i] * lateScale, chunkLateRight[i] * lateScale);
         allpass2.processBlock (chunkMixLeft, chunkMixRight, n);
         for (int i = 0; i < n; ++i)
             chunkMixRight[i] = duplicateEvenLanes (chunkMixRight[i]);
-        postEq.processSettled (chunkMixRight, n);
+        const int next = std::min (chunk, numSamples - start - n);
+        preprocessChunk (l + n, r + n, next);
+        EqBand4::processSettled (postEq, chunkMixRight, n, preEq, chunkInput, next);
 
         for (int i = 0; i < n; ++i)
         {
@@ -489,5 +497,13 @@ void QuadReverb::processSettled (float* left, float* right, int numSamples) noex
             r[i] = out[2] * w + mid;
         }
     }
+}
+
+/** A chunk's input {l, l, r, r} through the pre-delay into chunkInput. */
+void QuadReverb::preprocessChunk (const float* left, const float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        chunkInput[i] = Vec4 (left[i], left[i], right[i], right[i]);
+    preDelay.processBlock (chunkInput, n);
 }
 } // namespace dolm

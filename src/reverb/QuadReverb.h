@@ -94,6 +94,7 @@ private:
     int samplesUntilSettled() const noexcept;
     void processGliding (float* left, float* right, int n) noexcept;
     void processSettled (float* left, float* right, int n) noexcept;
+    void preprocessChunk (const float* left, const float* right, int n) noexcept;
     void applyConfiguration (int index) noexcept;
     void clearLines() noexcept;
     void startPendingPreDelayChange() noexcept;
@@ -132,7 +133,7 @@ private:
     // Settled processing: stage by stage over chunks of this many samples.
     static constexpr int chunkLength = 256;
     bool idleShortcuts = true;
-    Vec4 chunkEarly[chunkLength], chunkMixLeft[chunkLength], chunkMixRight[chunkLength],
+    Vec4 chunkInput[chunkLength], chunkEarly[chunkLength], chunkMixLeft[chunkLength], chunkMixRight[chunkLength],
          chunkLateLeft[chunkLength], chunkLateRight[chunkLength];
 };
 } // namespace dolm

@@ -172,16 +172,21 @@ void OutputChain::processSlice (float* left, float* right, int n, int room, floa
     reverb.process (wetL, wetR, n);
 
     auto reverbLevel = reverbLevelRamp, gain = outputGainRamp;
+    float highestL = peakL, highestR = peakR;
     for (int i = 0; i < n; ++i)
     {
         const float l = nextLanded (reverbLevel);
         const float g = nextLanded (gain);
-        left[i] = (left[i] + l * wetL[i]) * g;
-        right[i] = (right[i] + l * wetR[i]) * g;
-        peakL = std::max (peakL, std::abs (left[i]));
-        peakR = std::max (peakR, std::abs (right[i]));
+        const float outL = (left[i] + l * wetL[i]) * g;
+        const float outR = (right[i] + l * wetR[i]) * g;
+        left[i] = outL;
+        right[i] = outR;
+        highestL = std::max (highestL, std::abs (outL));
+        highestR = std::max (highestR, std::abs (outR));
     }
     reverbLevelRamp = reverbLevel;
     outputGainRamp = gain;
+    peakL = highestL;
+    peakR = highestR;
 }
 } // namespace dolm
