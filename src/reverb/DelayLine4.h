@@ -175,7 +175,7 @@ public:
 
     /** A run of reads taken out of the tap, for loops that read several taps side by side:
         each lane's next sample as a byte offset from `base`, the offset at which the lane wraps,
-        and the last value read. readRun() is the one-tap case. */
+        and the last value read. readRun() walks one tap the same way. */
     struct Cursor
     {
         const char* base;

@@ -43,6 +43,19 @@ namespace
 
     int framesFor (double seconds, double rate) noexcept { return (int) std::ceil (seconds * rate); }
 
+    /** The moving tap's largest distance behind the fixed one, in seconds, at full depth. */
+    constexpr float deepestModulation = 0.015f;
+
+    /** The longest fixed delay of a modulated comb in any configuration, in seconds. */
+    double longestModulatedDelay() noexcept
+    {
+        float longest = 0.0f;
+        for (int i = 0; i < numReverbConfigurations; ++i)
+            for (float seconds : reverbConfiguration (i).modDelay)
+                longest = std::max (longest, seconds);
+        return longest;
+    }
+
     const Vec4 lateSigns { 1.0f, -1.0f, 1.0f, -1.0f };
 } // namespace
 
@@ -96,8 +109,11 @@ void QuadReverb::prepare (double hostRate)
         combsLeft[k].allocate (combFrames);
         combsRight[k].allocate (combFrames);
     }
-    modLeft.allocate (framesFor (0.5, newRate));
-    modRight.allocate (framesFor (0.5, newRate));
+    // The moving tap reads the fixed delay plus the deepest modulation and one frame more;
+    // nothing longer, so that the lines stay small enough for the cache.
+    const int modFrames = framesFor (longestModulatedDelay() + deepestModulation, newRate) + 2;
+    modLeft.allocate (modFrames);
+    modRight.allocate (modFrames);
 
     allpass2.setDelay (Vec4 (0.00938f, 0.011f, 0.00938f, 0.011f) * Vec4 (rate));
     allpass2.setCoefficient (Vec4 (-0.6f, 0.6f, -0.6f, 0.6f));
@@ -312,7 +328,7 @@ void QuadReverb::updatePhaseIncrements() noexcept
 
 void QuadReverb::updateDepths() noexcept
 {
-    const Vec4 d (0.015f * rate * modDepth.getCurrent());
+    const Vec4 d (deepestModulation * rate * modDepth.getCurrent());
     modLeft.setDepth (d + Vec4 (-0.05f, -0.03f, 0.0f, -0.02f));
     modRight.setDepth (d + Vec4 (-0.02f, 0.0f, -0.03f, -0.05f));
 }
