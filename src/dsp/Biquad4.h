@@ -22,13 +22,7 @@ public:
     /** Clears the filter state; the coefficients stay. */
     void reset() noexcept { s1 = s2 = Vec4 (0.0f); }
 
-    Vec4 process (Vec4 x) noexcept
-    {
-        const Vec4 y = coefficients.b0 * x + s1;
-        s1 = coefficients.b1 * x - coefficients.a1 * y + s2;
-        s2 = coefficients.b2 * x - coefficients.a2 * y;
-        return y;
-    }
+    Vec4 process (Vec4 x) noexcept { return step (coefficients, x, s1, s2); }
 
     /** process() over n samples in place, the state in registers meanwhile. */
     void processBlock (Vec4* samples, int n) noexcept
@@ -36,13 +30,7 @@ public:
         const BiquadCoefficients4 c = coefficients;
         Vec4 a = s1, b = s2;
         for (int i = 0; i < n; ++i)
-        {
-            const Vec4 x = samples[i];
-            const Vec4 y = c.b0 * x + a;
-            a = c.b1 * x - c.a1 * y + b;
-            b = c.b2 * x - c.a2 * y;
-            samples[i] = y;
-        }
+            samples[i] = step (c, samples[i], a, b);
         s1 = a;
         s2 = b;
     }
@@ -56,17 +44,8 @@ public:
         Vec4 a1 = first.s1, a2 = first.s2, b1 = second.s1, b2 = second.s2;
         for (int i = 0; i < both; ++i)
         {
-            const Vec4 x = a[i];
-            const Vec4 y = c.b0 * x + a1;
-            a1 = c.b1 * x - c.a1 * y + a2;
-            a2 = c.b2 * x - c.a2 * y;
-            a[i] = y;
-
-            const Vec4 u = b[i];
-            const Vec4 v = d.b0 * u + b1;
-            b1 = d.b1 * u - d.a1 * v + b2;
-            b2 = d.b2 * u - d.a2 * v;
-            b[i] = v;
+            a[i] = step (c, a[i], a1, a2);
+            b[i] = step (d, b[i], b1, b2);
         }
         first.s1 = a1;
         first.s2 = a2;
@@ -77,6 +56,15 @@ public:
     }
 
 private:
+    /** One sample through the filter with states s1, s2 (transposed direct form II). */
+    static Vec4 step (const BiquadCoefficients4& c, Vec4 x, Vec4& s1, Vec4& s2) noexcept
+    {
+        const Vec4 y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
     BiquadCoefficients4 coefficients;
     Vec4 s1, s2;
 };

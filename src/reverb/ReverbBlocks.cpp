@@ -101,16 +101,16 @@ void CombLine4::processAddingSideBySide (CombLine4* combs, int count, const Vec4
     }
 }
 
-void PreDelay4::processBlock (Vec4* samples, int n) noexcept
+namespace
 {
-    if (crossfadeRemaining > 0)
-    {
-        for (int i = 0; i < n; ++i)
-            samples[i] = process (samples[i]);
-        return;
-    }
-
-    FixedTap4& tap = taps[activeTap];
+/** Runs `step` over samples 0..n-1 of a line with one fixed tap, in runs in which neither the
+    tap's reads nor the line's write index wrap, so that the read and write pointers stay in
+    registers. step (j, readBehind) reads the tap with readBehind (input of sample j), works out
+    its outputs and returns the frame to write for sample j. Reads and writes keep sample order:
+    a short delay reads frames written earlier in the same run, as a sample at a time would. */
+template <typename Step>
+void runThroughLine (FixedTap4& tap, DelayLine4& line, int n, Step&& step) noexcept
+{
     FixedTap4::Cursor reads = tap.cursor (line);
     Vec4* frames = line.frameData();
     const int length = line.getLength();
@@ -120,11 +120,14 @@ void PreDelay4::processBlock (Vec4* samples, int n) noexcept
         const int run = std::min (n - i, std::min (reads.readsUntilWrap(), length - write));
         for (int k = 0; k < run; ++k)
         {
-            const Vec4 x = samples[i + k];
-            const Vec4 current = select (reads.wholeIsZero, x, reads.current (k));
-            samples[i + k] = reads.oneMinusFraction * current + reads.fraction * reads.previous;
-            reads.previous = current;
-            frames[write + k] = x;
+            auto readBehind = [&reads, k] (Vec4 x) noexcept
+            {
+                const Vec4 current = select (reads.wholeIsZero, x, reads.current (k));
+                const Vec4 r = reads.oneMinusFraction * current + reads.fraction * reads.previous;
+                reads.previous = current;
+                return r;
+            };
+            frames[write + k] = step (i + k, readBehind);
         }
         reads.advance (run);
         write += run;
@@ -135,37 +138,36 @@ void PreDelay4::processBlock (Vec4* samples, int n) noexcept
     tap.resumeFrom (reads);
     line.setWriteIndex (write);
 }
+} // namespace
+
+void PreDelay4::processBlock (Vec4* samples, int n) noexcept
+{
+    if (crossfadeRemaining > 0)
+    {
+        for (int i = 0; i < n; ++i)
+            samples[i] = process (samples[i]);
+        return;
+    }
+
+    runThroughLine (taps[activeTap], line, n, [samples] (int j, auto&& readBehind) noexcept
+    {
+        const Vec4 x = samples[j];
+        samples[j] = readBehind (x);
+        return x;
+    });
+}
 
 void Allpass4::processBlock (const Vec4* x, Vec4* out, int n) noexcept
 {
-    FixedTap4::Cursor reads = tap.cursor (line);
     const Vec4 g = coefficient;
-    Vec4* frames = line.frameData();
-    const int length = line.getLength();
-    int write = line.getWriteIndex();
-    for (int i = 0; i < n;)
+    runThroughLine (tap, line, n, [x, out, g] (int j, auto&& readBehind) noexcept
     {
-        // Reads may reach frames written earlier in the same run (short delays): the loop reads
-        // and writes in sample order, as process() does.
-        const int run = std::min (n - i, std::min (reads.readsUntilWrap(), length - write));
-        for (int k = 0; k < run; ++k)
-        {
-            const Vec4 in = x[i + k];
-            const Vec4 current = select (reads.wholeIsZero, in, reads.current (k));
-            const Vec4 r = reads.oneMinusFraction * current + reads.fraction * reads.previous;
-            reads.previous = current;
-            const Vec4 w = in + g * r;
-            frames[write + k] = w;
-            out[i + k] = r - g * w;
-        }
-        reads.advance (run);
-        write += run;
-        if (write == length)
-            write = 0;
-        i += run;
-    }
-    tap.resumeFrom (reads);
-    line.setWriteIndex (write);
+        const Vec4 in = x[j];
+        const Vec4 r = readBehind (in);
+        const Vec4 w = in + g * r;
+        out[j] = r - g * w;
+        return w;
+    });
 }
 
 void PreDelay4::clear() noexcept
