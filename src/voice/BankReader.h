@@ -65,18 +65,29 @@ public:
     Vec4 readFour (Vec4 phase, Vec4 crossfade, Vec4 positionWeight, Vec4 layerWeight) const noexcept
     {
         // A steady vowel crossfades a wavelet into itself: one read per set is enough.
-        Vec4 set[4];
-        for (int s = 0; s < 4; ++s)
-        {
-            const Vec4 a = current.readSet (s, phase);
-            set[s] = onePair ? a : a + crossfade * (next.readSet (s, phase) - a);
-        }
-        const Vec4 lower = set[0] + positionWeight * (set[1] - set[0]);
-        const Vec4 upper = set[2] + positionWeight * (set[3] - set[2]);
-        return lower + layerWeight * (upper - lower);
+        if (onePair)
+            return blend ([&] (int s) noexcept { return current.readSet (s, phase); }, positionWeight, layerWeight);
+        return blend ([&] (int s) noexcept
+                      {
+                          const Vec4 a = current.readSet (s, phase);
+                          return a + crossfade * (next.readSet (s, phase) - a);
+                      },
+                      positionWeight, layerWeight);
     }
 
 private:
+    /** The four sets blended by position and layer, each pair as soon as it is read (fewer
+        values live at once: they stay in registers). */
+    template <typename ReadSet>
+    static Vec4 blend (ReadSet&& readSet, Vec4 positionWeight, Vec4 layerWeight) noexcept
+    {
+        const Vec4 lowerFirst = readSet (0);
+        const Vec4 lower = lowerFirst + positionWeight * (readSet (1) - lowerFirst);
+        const Vec4 upperFirst = readSet (2);
+        const Vec4 upper = upperFirst + positionWeight * (readSet (3) - upperFirst);
+        return lower + layerWeight * (upper - lower);
+    }
+
     /** One wavelet from each of the four sets. */
     struct FourWavelets
     {
