@@ -130,52 +130,9 @@ public:
         return y;
     }
 
-    /** The values of `count` consecutive read() calls, handed to body (i, value) in order. The
-        positions stay in registers and are wrapped only where a lane reaches the line's end, so
-        a read is four loads and a shuffle. */
-    template <typename Body>
-    void readRun (const DelayLine4& line, int count, Body&& body) noexcept
-    {
-        alignas (16) int32_t o[4], e[4];
-        std::memcpy (o, &offset, sizeof (o));
-        std::memcpy (e, &end, sizeof (e));
-        const char* base = reinterpret_cast<const char*> (line.frameData());
-        const Vec4 f = fraction, g = oneMinusFraction;
-        Vec4 prev = previous;
-
-        for (int i = 0; i < count;)
-        {
-            int run = count - i;
-            for (int lane = 0; lane < 4; ++lane)
-                run = std::min (run, (e[lane] - o[lane]) >> 4);
-
-            const float* p0 = reinterpret_cast<const float*> (base + o[0]);
-            const float* p1 = reinterpret_cast<const float*> (base + o[1]);
-            const float* p2 = reinterpret_cast<const float*> (base + o[2]);
-            const float* p3 = reinterpret_cast<const float*> (base + o[3]);
-            for (int k = 0; k < run; ++k)
-            {
-                const Vec4 current (p0[4 * k], p1[4 * k], p2[4 * k], p3[4 * k]);
-                body (i + k, g * current + f * prev);
-                prev = current;
-            }
-
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                o[lane] += 16 * run;
-                if (o[lane] == e[lane])
-                    o[lane] = 4 * lane;
-            }
-            i += run;
-        }
-
-        std::memcpy (static_cast<void*> (&offset), o, sizeof (o));
-        previous = prev;
-    }
-
     /** A run of reads taken out of the tap, for loops that read several taps side by side:
         each lane's next sample as a byte offset from `base`, the offset at which the lane wraps,
-        and the last value read. readRun() walks one tap the same way. */
+        and the last value read. */
     struct Cursor
     {
         const char* base;
@@ -200,6 +157,15 @@ public:
                          *reinterpret_cast<const float*> (base + offset[1] + step),
                          *reinterpret_cast<const float*> (base + offset[2] + step),
                          *reinterpret_cast<const float*> (base + offset[3] + step));
+        }
+
+        /** The tap's value from a sample just read (current (k), or the input where the whole
+            delay is zero), as read() gives it; `current` becomes the one before the next. */
+        Vec4 interpolate (Vec4 current) noexcept
+        {
+            const Vec4 y = oneMinusFraction * current + fraction * previous;
+            previous = current;
+            return y;
         }
 
         /** Moves on by `run` reads (at most readsUntilWrap()), wrapping lanes at the end. */

@@ -55,9 +55,7 @@ void CombLine4::runSideBySide (CombLine4* combs, const Vec4* x, Vec4* sum, int n
            #pragma GCC unroll 8
             for (int j = 0; j < count; ++j)
             {
-                const Vec4 current = reads[j].current (k);
-                const Vec4 r = reads[j].oneMinusFraction * current + reads[j].fraction * reads[j].previous;
-                reads[j].previous = current;
+                const Vec4 r = reads[j].interpolate (reads[j].current (k));
                 state[j] = feedback[j].onePlusK * r - feedback[j].k * state[j];
                 frames[j][write[j] + k] = feedback[j].gain * (state[j] + in);
                 total += state[j];
@@ -122,10 +120,7 @@ void runThroughLine (FixedTap4& tap, DelayLine4& line, int n, Step&& step) noexc
         {
             auto readBehind = [&reads, k] (Vec4 x) noexcept
             {
-                const Vec4 current = select (reads.wholeIsZero, x, reads.current (k));
-                const Vec4 r = reads.oneMinusFraction * current + reads.fraction * reads.previous;
-                reads.previous = current;
-                return r;
+                return reads.interpolate (select (reads.wholeIsZero, x, reads.current (k)));
             };
             frames[write + k] = step (i + k, readBehind);
         }

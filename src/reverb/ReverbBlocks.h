@@ -119,30 +119,9 @@ public:
         return state;
     }
 
-    /** process() over n samples, adding each output to sum[i]; the state lives in registers
-        meanwhile. */
-    void processAdding (const Vec4* x, Vec4* sum, int n) noexcept
-    {
-        Vec4 s = state;
-        const CombFeedback4 f = feedback;
-        Vec4* frames = line.frameData();
-        const int length = line.getLength();
-        int w = line.getWriteIndex();
-        tap.readRun (line, n, [&] (int i, Vec4 r)
-        {
-            s = f.onePlusK * r - f.k * s;
-            frames[w] = f.gain * (s + x[i]);
-            if (++w == length)
-                w = 0;
-            sum[i] += s;
-        });
-        state = s;
-        line.setWriteIndex (w);
-    }
-
-    /** processAdding() of `count` combs over the same input and sum, a few combs per loop:
-        their feedback chains then overlap instead of running one after another. Each sum adds
-        the combs' outputs in comb order, as one processAdding() call per comb would. */
+    /** process() of `count` combs over the same input x[0..n-1], adding their outputs to
+        sum[i], a few combs per loop: their feedback chains then overlap instead of running one
+        after another. Each sum adds the combs' outputs in comb order. */
     static void processAddingSideBySide (CombLine4* combs, int count, const Vec4* x, Vec4* sum, int n) noexcept;
 
 private:

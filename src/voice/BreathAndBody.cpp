@@ -281,7 +281,7 @@ struct BreathAndBody::LaneRun
 namespace
 {
 /** Samples 0..n-1 of four lane-major arrays as one vector per sample. */
-void interleave (const float* const* lanes, int n, Vec4* out) noexcept
+void toSampleVectors (const float* const* lanes, int n, Vec4* out) noexcept
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -299,7 +299,7 @@ void interleave (const float* const* lanes, int n, Vec4* out) noexcept
 }
 
 /** The reverse: lane l of the n vectors into row l of `rows`, four samples at a time. */
-void deinterleave (const Vec4* in, int n, float (*rows)[chunkSize + 4]) noexcept
+void toLaneRows (const Vec4* in, int n, float (*rows)[chunkSize + 4]) noexcept
 {
     for (int i = 0; i < n; i += 4)
     {
@@ -338,8 +338,8 @@ void BreathAndBody::processLanes (const Lane* lanes, int laneCount, float* left,
             inLeft[lane] = lanes[lane].in.left + c0;
             inRight[lane] = lanes[lane].in.right + c0;
         }
-        interleave (inLeft, n, chunkLeft);
-        interleave (inRight, n, chunkRight);
+        toSampleVectors (inLeft, n, chunkLeft);
+        toSampleVectors (inRight, n, chunkRight);
 
         for (int i = 0; i < n;)
         {
@@ -352,8 +352,8 @@ void BreathAndBody::processLanes (const Lane* lanes, int laneCount, float* left,
         }
 
         // Lane after lane, so that each output sample sums the voices in their order.
-        deinterleave (chunkLeft, n, rowsLeft);
-        deinterleave (chunkRight, n, rowsRight);
+        toLaneRows (chunkLeft, n, rowsLeft);
+        toLaneRows (chunkRight, n, rowsRight);
         for (int lane = 0; lane < laneCount; ++lane)
         {
             const int count = juce::jmin (n, run.end[lane] - c0);

@@ -163,7 +163,8 @@ TEST (CombLine4, SideBySideSoundsAsCombsOneAfterAnother)
 
             CombLine4::processAddingSideBySide (together.data(), count, in.data(), sumTogether.data(), n);
             for (auto& comb : alone)
-                comb.processAdding (in.data(), sumAlone.data(), n);
+                for (int i = 0; i < n; ++i)
+                    sumAlone[(size_t) i] += comb.process (in[(size_t) i]);
 
             for (int i = 0; i < n; ++i)
                 for (int lane = 0; lane < 4; ++lane)
