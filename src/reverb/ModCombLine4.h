@@ -70,8 +70,6 @@ public:
     void processBlock (const Vec4* x, Vec4* out, int n) noexcept;
 
 private:
-    void write (Vec4 frame) noexcept;
-
     const float* sine;
     std::unique_ptr<Vec4[]> frames { new Vec4[2] };
     int length = 1;

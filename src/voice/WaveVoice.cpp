@@ -936,29 +936,27 @@ bool holdsStill (const float* values, int n) noexcept
 
 void WaveVoice::computeControls (Chunk& c, const ControlConstants& k, bool steadyInputs, int c0, int n) noexcept
 {
+    // Steady inputs (the usual case): their terms are the same for the whole chunk.
+    const InputTerms steady (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
     if (! steadyInputs)
     {
-        computeControlsOf<false, false> (c, k, c0, n);
+        computeControlsOf<false, false> (c, k, steady, c0, n);
         return;
     }
 
     // With no dynamics LFO (the default) and the dynamics envelope resting (the sustain), the
     // layers are the same for the whole chunk: worked out once, to the bit what every sample
     // would give.
-    const InputTerms t (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
-    if (t.dynamicsDepth[0] == 0.0f && holdsStill (c.eDynamics, n))
-        computeControlsOf<true, true> (c, k, c0, n);
+    if (steady.dynamicsDepth[0] == 0.0f && holdsStill (c.eDynamics, n))
+        computeControlsOf<true, true> (c, k, steady, c0, n);
     else
-        computeControlsOf<true, false> (c, k, c0, n);
+        computeControlsOf<true, false> (c, k, steady, c0, n);
 }
 
 template <bool steadyInputs, bool steadyLayers>
-void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, int c0, int n) noexcept
+void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const InputTerms& steady, int c0, int n) noexcept
 {
     const Vec4 zero (0.0f), one (1.0f);
-
-    // Steady inputs (the usual case): their terms are the same for the whole chunk.
-    const InputTerms steady (k, Vec4 (c.velocity[0]), Vec4 (ctrl1[c0]), Vec4 (ctrl2[c0]), Vec4 (c.pitch[0]));
     const LayerTerms steadyLayerTerms (k, steady, Vec4 (c.eDynamics[0]), Vec4 (c.oDynamics[0]));
 
     for (int i = 0; i < n; i += 4)

@@ -129,8 +129,10 @@ private:
     /** Per-sample control values of a chunk; steadyInputs: velocity, pitch, wheel and Ctrl 1 / 2
         hold still over it. */
     void computeControls (Chunk&, const ControlConstants&, bool steadyInputs, int start, int count) noexcept;
+    /** steady: the input terms of the chunk's first sample (all of its samples' when
+        steadyInputs). */
     template <bool steadyInputs, bool steadyLayers>
-    void computeControlsOf (Chunk&, const ControlConstants&, int start, int count) noexcept;
+    void computeControlsOf (Chunk&, const ControlConstants&, const InputTerms& steady, int start, int count) noexcept;
 
     const PlainValues& params;
     WaveSynth& synth;
