@@ -1,24 +1,32 @@
 #include "voice/LfoCoefficientTable.h"
 
+#include "platform/LargeMemory.h"
+
 #include <chrono>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace dolm
 {
 namespace
 {
+    constexpr size_t tableBytes = sizeof (LfoCoefficientTable::Entry) * (size_t) LfoCoefficientTable::numEntries;
+
+    /** Zeroed memory for a table, touched only when a table is built into it: the spare is not
+        paid for until the first shape change. Every entry is written before it is read. */
     LfoCoefficientTable::Entry* allocateTable()
     {
         static_assert (sizeof (LfoCoefficientTable::Entry) == 8 * sizeof (Vec4), "entries are packed");
         static_assert (alignof (LfoCoefficientTable::Entry) >= 16, "entries are 16-byte aligned");
-        return new LfoCoefficientTable::Entry[(size_t) LfoCoefficientTable::numEntries];
+        static_assert (std::is_trivially_copyable_v<LfoCoefficientTable::Entry>, "entries live in raw memory");
+        return static_cast<LfoCoefficientTable::Entry*> (LargeMemory::allocate (tableBytes));
     }
 } // namespace
 
 void LfoCoefficientTable::EntryArrayDeleter::operator() (Entry* p) const noexcept
 {
-    delete[] p;
+    LargeMemory::release (p, tableBytes);
 }
 
 LfoCoefficientTable::LfoCoefficientTable()
