@@ -9,6 +9,9 @@
 // block far slower than the others would make a host drop out; "pure" 1 plays it in adaptive pure
 // intonation.
 //
+// BM_ChordStartBlock times the block in which a 20-note chord starts, on warm caches;
+// BM_ChordAfterVoiceTypeChange the same block right after a change of singer.
+//
 // BM_VoiceMemory reports the heap the 24 voices hold (built again on the loaded singer material)
 // and the block scratch they share.
 
@@ -282,6 +285,35 @@ void BM_ChordStartBlock (benchmark::State& state)
     }
 }
 
+/** The same chord block as BM_ChordStartBlock, right after the singer changes: each iteration
+    switches between "Male" and "Female" (the files load outside the timing) and times the first
+    block of the new voices. */
+void BM_ChordAfterVoiceTypeChange (benchmark::State& state)
+{
+    SingingProcessor s (0, 2);
+    if (! s.ready())
+    {
+        state.SkipWithError ("no singer material: build the content target first");
+        return;
+    }
+    constexpr int hostBlock = 64;
+    s.processor->prepareToPlay (sampleRate, hostBlock);
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer chord;
+    for (int v = 0; v < 20; ++v)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 40 + (v * 37) % 45, (juce::uint8) 100), 0);
+    int type = 1;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.processor->setVoiceType (type);
+        type = 3 - type;
+        state.ResumeTiming();
+        s.processor->processBlock (buffer, chord);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+}
+
 void voiceCases (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "voices", "layers" })->Args ({ 1, 1 })->Args ({ 8, 2 })->Args ({ 24, 2 })->Unit (benchmark::kMicrosecond);
@@ -293,4 +325,5 @@ BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
 BENCHMARK (BM_BlockTimes)->ArgNames ({ "block", "pure" })->Args ({ 64, 0 })->Args ({ 128, 0 })->Args ({ 128, 1 })
     ->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ChordStartBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ChordAfterVoiceTypeChange)->Iterations (40)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_VoiceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
