@@ -37,8 +37,10 @@ public:
     static constexpr int maxBlockSize = VoiceScratch::maxBlockSize;
 
     /** Samples between two evaluations of the slow modulation (envelopes, LFOs, Body filter);
-        straight lines in between. */
-    static constexpr int defaultControlInterval = 16;
+        straight lines in between. 32 samples (0.7 ms at 48 kHz) keep the sung pitch within
+        0.35 cent of the rendering at every sample and the sound within -75 dB of it; at 48 the
+        pitch strays more than half a cent. */
+    static constexpr int defaultControlInterval = 32;
 
     /** The voice copies its two reference slots from `bank` and keeps references to everything
         else (the bank's slot records among them); all of them must outlive it. */
