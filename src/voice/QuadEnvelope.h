@@ -10,6 +10,7 @@
 // the synthesiser's rate change). Nothing here allocates.
 
 #include "dsp/FastMath.h"
+#include "dsp/RepeatedSum.h"
 #include "dsp/Vec4.h"
 #include "params/ParameterTable.h"
 #include "voice/RandomSource.h"
@@ -232,15 +233,11 @@ inline Vec4 QuadEnvelope::advance (int samples, int& taken) noexcept
     const Vec4 room = wholePart (motion.position) + Vec4 (1.0f) - motion.position;
     if (samples > 1 && ! anyLane (motion.increment * Vec4 ((float) (samples + 1)) >= room))
     {
-        // Sample by sample all the same, so that every interval length rounds alike. In the
-        // sustain every lane rests, and the sums would leave the positions as they are.
+        // The positions a sample-by-sample run would reach, to the bit, so that every interval
+        // length rounds alike. In the sustain every lane rests, and the sums would leave the
+        // positions as they are.
         if (! allLanes (motion.increment == Vec4 (0.0f)))
-        {
-            Vec4 pos = motion.position;
-            for (int k = 0; k < samples; ++k)
-                pos = pos + motion.increment;
-            motion.position = pos;
-        }
+            motion.position = repeatedSum (motion.position, motion.increment, samples);
         taken = samples;
     }
     while (taken < samples && sounding)

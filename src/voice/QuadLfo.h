@@ -6,6 +6,7 @@
 // Threads: audio thread only (start at note start, advance() per control interval or next() per
 // sample).
 
+#include "dsp/RepeatedSum.h"
 #include "dsp/Vec4.h"
 #include "params/ParameterTable.h"
 #include "voice/LfoCoefficientTable.h"
@@ -92,11 +93,7 @@ private:
         // Below one cycle the wrap leaves a phase exactly as it is, so while no lane can reach 1
         // (each sum rounds by less than 1e-7) the steps need only their sums.
         if (! anyLane (p + Vec4 ((float) samples) * (phaseIncrement + Vec4 (1.0e-7f)) >= Vec4 (1.0f)))
-        {
-            for (int i = 0; i < samples; ++i)
-                p = p + phaseIncrement;
-            return p;
-        }
+            return repeatedSum (p, phaseIncrement, samples);
         for (int i = 0; i < samples; ++i)
         {
             p = p + phaseIncrement;
