@@ -11,7 +11,7 @@ namespace dolm
     Written and read within one chunk of one sub-voice; nothing in it is carried over. */
 struct VoiceChunk
 {
-    static constexpr int size = 64;
+    static constexpr int size = 128;
     static constexpr int padded = size + 4; // lines are written four samples at a time
     alignas (16) float eGain[padded], ePitch[padded], eVowel[padded], eDynamics[padded];
     alignas (16) float oPitch[padded], oVowel[padded], oDynamics[padded], oGain[padded];
