@@ -22,9 +22,9 @@ inline Vec4 repeatedSum (Vec4 p, Vec4 inc, int n) noexcept
     {
         // u: the spacing of the floats in p's binade, 2^(e - 23) (p >= 2^-100 keeps it and its
         // inverse normal numbers). m = p / u and r = inc / u only move exponents: exact.
-        const Int4 exponent = bitsOf (p) & Int4 (0x7f800000);
-        const Vec4 u = fromBits (exponent - Int4 (23 << 23));
-        const Vec4 perU = fromBits (Int4 (277 << 23) - exponent); // 2^(23 - e): biased exponent 277 - (e + 127)
+        const Int4 uBits = (bitsOf (p) & Int4 (0x7f800000)) - Int4 (23 << 23);
+        const Vec4 u = fromBits (uBits);
+        const Vec4 perU = fromBits (Int4 (254 << 23) - uBits); // biased exponents b and 254 - b: 1 / u
         const Vec4 m = p * perU;
         const Vec4 r = inc * perU;
         constexpr float largestStep = 4194304.0f; // 2^22: below it r + 0.5 and r - whole are exact
