@@ -258,10 +258,10 @@ void BM_VoiceMemory (benchmark::State& state)
     state.counters["shared_scratch_kB"] = (double) dolm::VoiceScratch::bytes() / 1024.0;
 }
 
-/** The block in which a chord of 20 notes starts, at 64 samples, on warm caches: each iteration
-    resets the processor and times that block alone. What a first block costs beyond this is cold
-    memory. */
-void BM_ChordStartBlock (benchmark::State& state)
+/** Times the block in which a chord of 20 notes starts, at 64 samples: before each iteration,
+    untimed, `prepare (processor)` sets the scene. */
+template <typename Prepare>
+void timeChordStartBlock (benchmark::State& state, Prepare&& prepare)
 {
     SingingProcessor s (0, 2);
     if (! s.ready())
@@ -278,40 +278,30 @@ void BM_ChordStartBlock (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        s.processor->reset();
+        prepare (*s.processor);
         state.ResumeTiming();
         s.processor->processBlock (buffer, chord);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 }
 
-/** The same chord block as BM_ChordStartBlock, right after the singer changes: each iteration
-    switches between "Male" and "Female" (the files load outside the timing) and times the first
-    block of the new voices. */
+/** The chord block on warm caches: each iteration resets the processor first. What a first
+    block costs beyond this is cold memory. */
+void BM_ChordStartBlock (benchmark::State& state)
+{
+    timeChordStartBlock (state, [] (dolm::BramorAudioProcessor& p) { p.reset(); });
+}
+
+/** The same block right after the singer changes: each iteration switches between "Male" and
+    "Female" first (the files load outside the timing) and times the new voices' first block. */
 void BM_ChordAfterVoiceTypeChange (benchmark::State& state)
 {
-    SingingProcessor s (0, 2);
-    if (! s.ready())
-    {
-        state.SkipWithError ("no singer material: build the content target first");
-        return;
-    }
-    constexpr int hostBlock = 64;
-    s.processor->prepareToPlay (sampleRate, hostBlock);
-    juce::AudioBuffer<float> buffer (2, hostBlock);
-    juce::MidiBuffer chord;
-    for (int v = 0; v < 20; ++v)
-        chord.addEvent (juce::MidiMessage::noteOn (1, 40 + (v * 37) % 45, (juce::uint8) 100), 0);
     int type = 1;
-    for (auto _ : state)
+    timeChordStartBlock (state, [&type] (dolm::BramorAudioProcessor& p)
     {
-        state.PauseTiming();
-        s.processor->setVoiceType (type);
+        p.setVoiceType (type);
         type = 3 - type;
-        state.ResumeTiming();
-        s.processor->processBlock (buffer, chord);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    });
 }
 
 void voiceCases (benchmark::internal::Benchmark* b)

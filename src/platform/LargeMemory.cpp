@@ -3,11 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#if defined(_WIN32)
- #include <windows.h>
-#else
- #include <sys/mman.h>
-#endif
+#include <sys/mman.h>
 
 namespace dolm::LargeMemory
 {
@@ -32,13 +28,7 @@ namespace
 void* allocate (std::size_t bytes)
 {
     const std::size_t size = mappedSize (bytes);
-#if defined(_WIN32)
-    void* block = VirtualAlloc (nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    return block;
-#else
- #if defined(__linux__)
+#if defined(__linux__)
     if (size >= hugePage)
     {
         // Map one huge page more than needed, keep the aligned part and give back the rest.
@@ -56,23 +46,16 @@ void* allocate (std::size_t bytes)
         madvise (block, size, MADV_HUGEPAGE); // only advice: ordinary pages work too
         return block;
     }
- #endif
+#endif
     void* block = mmap (nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     return block;
-#endif
 }
 
 void release (void* block, std::size_t bytes) noexcept
 {
-    if (block == nullptr)
-        return;
-#if defined(_WIN32)
-    (void) bytes;
-    VirtualFree (block, 0, MEM_RELEASE);
-#else
-    munmap (block, mappedSize (bytes));
-#endif
+    if (block != nullptr)
+        munmap (block, mappedSize (bytes));
 }
 } // namespace dolm::LargeMemory
