@@ -141,7 +141,8 @@ int main (int argc, char** argv)
     scratch.createDirectory();
     setenv ("DOLM_USER_DATA_BASE", scratch.getFullPathName().toRawUTF8(), 1);
 
-    const juce::Colour colours[] = { juce::Colour (0xffb0b0b0), juce::Colour (0xff1060c0), juce::Colour (0xffc04010) };
+    // The last track (the build's own) stands out in blue; earlier ones recede in grey and orange.
+    const juce::Colour newest (0xff1060c0), earlier[] = { juce::Colour (0xffb0b0b0), juce::Colour (0xffc04010) };
     std::vector<Track> tracks;
     int result = 0;
     for (int i = 2; i < argc; ++i)
@@ -156,7 +157,7 @@ int main (int argc, char** argv)
             result = 1;
             break;
         }
-        tracks.push_back ({ label, std::move (*cents), colours[(size_t) std::min (i - 2, 2)] });
+        tracks.push_back ({ label, std::move (*cents), i == argc - 1 ? newest : earlier[(size_t) std::min (i - 2, 1)] });
     }
 
     if (result == 0)
