@@ -8,17 +8,26 @@ namespace dolm
 void DelayLine4::allocate (int newLength)
 {
     newLength = std::max (1, newLength);
-    if (newLength != length)
+    if (newLength != length || frames != owned.get())
     {
-        frames.reset (new Vec4[(size_t) newLength]);
+        owned.reset (new Vec4[(size_t) newLength]);
+        frames = owned.get();
         length = newLength;
     }
     clear();
 }
 
+void DelayLine4::allocate (int newLength, MemoryArena& memory)
+{
+    length = std::max (1, newLength);
+    frames = memory.allocateArray<Vec4> ((size_t) length);
+    owned.reset();
+    clear();
+}
+
 void DelayLine4::clear() noexcept
 {
-    std::fill (frames.get(), frames.get() + length, Vec4 (0.0f));
+    std::fill (frames, frames + length, Vec4 (0.0f));
     writeIndex = 0;
 }
 

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/MemoryArena.h"
+
 namespace dolm
 {
 class DelayLine4
@@ -24,6 +26,10 @@ public:
         the contents are zeroed and the write index reset in any case. */
     void allocate (int frames);
 
+    /** The same, with the frames taken from `memory`, which must keep them as long as the line
+        is used (the reverb's lines share one arena). */
+    void allocate (int frames, MemoryArena& memory);
+
     /** Zeroes every frame and resets the write index. */
     void clear() noexcept;
 
@@ -32,8 +38,8 @@ public:
 
     /** For loops that keep the write position in a local: the frames, and setWriteIndex() to
         store the position back afterwards. */
-    Vec4* frameData() noexcept { return frames.get(); }
-    const Vec4* frameData() const noexcept { return frames.get(); }
+    Vec4* frameData() noexcept { return frames; }
+    const Vec4* frameData() const noexcept { return frames; }
     void setWriteIndex (int index) noexcept { writeIndex = index; }
 
     void write (Vec4 x) noexcept
@@ -46,7 +52,7 @@ public:
     /** Lane l of the frame at positions[l]; every position must lie in [0, length). */
     Vec4 gather (const int32_t* positions) const noexcept
     {
-        const float* base = reinterpret_cast<const float*> (frames.get());
+        const float* base = reinterpret_cast<const float*> (frames);
         return Vec4 (base[positions[0] * 4],
                      base[positions[1] * 4 + 1],
                      base[positions[2] * 4 + 2],
@@ -67,7 +73,7 @@ public:
     {
         alignas (16) uint32_t o[4];
         std::memcpy (o, &offsets, sizeof (o));
-        const char* base = reinterpret_cast<const char*> (frames.get());
+        const char* base = reinterpret_cast<const char*> (frames);
         return Vec4 (*reinterpret_cast<const float*> (base + o[0]), *reinterpret_cast<const float*> (base + o[1]),
                      *reinterpret_cast<const float*> (base + o[2]), *reinterpret_cast<const float*> (base + o[3]));
     }
@@ -90,7 +96,8 @@ public:
     }
 
 private:
-    std::unique_ptr<Vec4[]> frames { new Vec4[1] };
+    std::unique_ptr<Vec4[]> owned { new Vec4[1] }; // the frames when allocate() is given no arena
+    Vec4* frames = owned.get();
     int length = 1;
     int writeIndex = 0;
 };

@@ -8,19 +8,30 @@ namespace dolm
 void ModCombLine4::allocate (int newLength)
 {
     newLength = std::max (2, newLength);
-    if (newLength != length)
+    if (newLength != length || frames != owned.get())
     {
-        frames.reset (new Vec4[2 * (size_t) newLength]);
+        owned.reset (new Vec4[2 * (size_t) newLength]);
+        frames = owned.get();
         length = newLength;
     }
-    std::fill (frames.get(), frames.get() + 2 * length, Vec4 (0.0f));
+    std::fill (frames, frames + 2 * length, Vec4 (0.0f));
+    writeIndex = 0;
+    setDelay (delay);
+}
+
+void ModCombLine4::allocate (int newLength, MemoryArena& memory)
+{
+    length = std::max (2, newLength);
+    frames = memory.allocateArray<Vec4> (2 * (size_t) length);
+    owned.reset();
+    std::fill (frames, frames + 2 * length, Vec4 (0.0f));
     writeIndex = 0;
     setDelay (delay);
 }
 
 void ModCombLine4::clear() noexcept
 {
-    std::fill (frames.get(), frames.get() + 2 * length, Vec4 (0.0f));
+    std::fill (frames, frames + 2 * length, Vec4 (0.0f));
     writeIndex = 0;
     setDelay (delay);
     state = Vec4 (0.0f);
@@ -43,7 +54,7 @@ void ModCombLine4::setDelay (Vec4 delaySamples) noexcept
         p = p < 0 ? p + length : p;
         position[lane] = p;
         const int32_t before = p == 0 ? length - 1 : p - 1;
-        older[lane] = reinterpret_cast<const float*> (frames.get() + before)[lane];
+        older[lane] = reinterpret_cast<const float*> (frames + before)[lane];
     }
     previous = Vec4::load (older);
 }
@@ -66,8 +77,8 @@ void ModCombLine4::processBlock (const Vec4* x, Vec4* out, int n) noexcept
         // below it.
         const float* lanes[4];
         for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = reinterpret_cast<const float*> (frames.get() + length + position[lane]) + lane;
-        Vec4* lower = frames.get() + writeIndex;
+            lanes[lane] = reinterpret_cast<const float*> (frames + length + position[lane]) + lane;
+        Vec4* lower = frames + writeIndex;
         Vec4* upper = lower + length;
 
         for (int k = 0; k < run; ++k)

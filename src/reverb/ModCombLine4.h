@@ -10,6 +10,7 @@
 // Threads: allocate() and the SineTable constructor on the message thread; the rest on the
 // audio thread.
 
+#include "platform/MemoryArena.h"
 #include "reverb/ReverbBlocks.h"
 
 #include <cstdint>
@@ -41,6 +42,10 @@ public:
         contents are zeroed and the write position reset in any case. */
     void allocate (int frames);
 
+    /** The same, with the frames taken from `memory`, which must keep them as long as the line
+        is used. */
+    void allocate (int frames, MemoryArena& memory);
+
     /** The fixed tap's delay per lane in samples (clamped to [0, length]), placed relative to
         the current write position. */
     void setDelay (Vec4 delaySamples) noexcept;
@@ -71,7 +76,8 @@ public:
 
 private:
     const float* sine;
-    std::unique_ptr<Vec4[]> frames { new Vec4[2] };
+    std::unique_ptr<Vec4[]> owned { new Vec4[2] }; // the frames when allocate() is given no arena
+    Vec4* frames = owned.get();
     int length = 1;
     int writeIndex = 0;
 

@@ -95,25 +95,30 @@ void QuadReverb::prepare (double hostRate)
     if (newRate == sampleRate)
         return;
 
-    sampleRate = newRate;
-    rate = (float) newRate;
+    // The lines' memory goes back first; until they all have new memory the reverb counts as
+    // unprepared.
+    sampleRate = 0.0;
+    lineMemory.release();
 
-    preDelay.allocate (framesFor (0.31, newRate));
+    preDelay.allocate (framesFor (0.31, newRate), lineMemory);
     earlyReflections.allocate (framesFor (0.08, newRate));
-    allpass1.allocate (framesFor (0.1, newRate));
-    allpass2.allocate (framesFor (0.1, newRate));
+    allpass1.allocate (framesFor (0.1, newRate), lineMemory);
+    allpass2.allocate (framesFor (0.1, newRate), lineMemory);
     // One frame beyond the longest comb delay (0.196006 s), so its whole part fits at any rate.
     const int combFrames = framesFor (0.196006, newRate) + 1;
     for (int k = 0; k < combsPerSide; ++k)
     {
-        combsLeft[k].allocate (combFrames);
-        combsRight[k].allocate (combFrames);
+        combsLeft[k].allocate (combFrames, lineMemory);
+        combsRight[k].allocate (combFrames, lineMemory);
     }
     // The moving tap reads the fixed delay plus the deepest modulation and one frame more;
     // nothing longer, so that the lines stay small enough for the cache.
     const int modFrames = framesFor (longestModulatedDelay() + deepestModulation, newRate) + 2;
-    modLeft.allocate (modFrames);
-    modRight.allocate (modFrames);
+    modLeft.allocate (modFrames, lineMemory);
+    modRight.allocate (modFrames, lineMemory);
+
+    sampleRate = newRate;
+    rate = (float) newRate;
 
     allpass2.setDelay (Vec4 (0.00938f, 0.011f, 0.00938f, 0.011f) * Vec4 (rate));
     allpass2.setCoefficient (Vec4 (-0.6f, 0.6f, -0.6f, 0.6f));

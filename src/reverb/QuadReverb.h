@@ -14,6 +14,7 @@
 // block, all of them together. Nothing allocates after prepare().
 
 #include "dsp/EqBand4.h"
+#include "platform/MemoryArena.h"
 #include "dsp/LinearRamp.h"
 #include "reverb/EarlyReflections.h"
 #include "reverb/ModCombLine4.h"
@@ -110,6 +111,7 @@ private:
     float rate = 48000.0f;
 
     SineTable sineTable;
+    MemoryArena lineMemory; // every line's frames; declared before the lines, so it outlives them
     PreDelay4 preDelay;
     EarlyReflections earlyReflections;
     Vec4 erGainLeft[ReverbTypeConfig::maxErTaps], erGainRight[ReverbTypeConfig::maxErTaps];

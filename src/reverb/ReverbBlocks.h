@@ -15,6 +15,7 @@ public:
     static constexpr int crossfadeLength = 4096;
 
     void allocate (int frames) { line.allocate (frames); }
+    void allocate (int frames, MemoryArena& memory) { line.allocate (frames, memory); }
     int getLength() const noexcept { return line.getLength(); }
 
     /** Both taps at `delaySamples`, the active one at full gain, no fade running. */
@@ -70,6 +71,7 @@ class Allpass4
 {
 public:
     void allocate (int frames) { line.allocate (frames); }
+    void allocate (int frames, MemoryArena& memory) { line.allocate (frames, memory); }
 
     void setDelay (Vec4 delaySamples) noexcept { tap.setDelay (delaySamples, line); }
     void setCoefficient (Vec4 g) noexcept { coefficient = g; }
@@ -104,6 +106,7 @@ class CombLine4
 {
 public:
     void allocate (int frames) { line.allocate (frames); }
+    void allocate (int frames, MemoryArena& memory) { line.allocate (frames, memory); }
 
     void setDelay (Vec4 delaySamples) noexcept { tap.setDelay (delaySamples, line); }
     Vec4 getDelay() const noexcept { return tap.getDelay(); }

@@ -1,6 +1,7 @@
 #include "room/PartitionedConvolver.h"
 
 #include "dsp/Vec4.h"
+#include "platform/MemoryArena.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,18 +49,18 @@ namespace
     the partition size. */
 struct PartitionedConvolver::Stage
 {
-    Stage (const float* response, int begin, int end, int partitionSize, int firstPartitionSize)
+    Stage (const float* response, int begin, int end, int partitionSize, int firstPartitionSize, MemoryArena& memory)
         : size (partitionSize),
           stride (roundUpToAlignment (partitionSize + 1)),
           numPartitions (std::max (1, (end - begin + partitionSize - 1) / partitionSize)),
           fft (log2Of (2 * partitionSize)),
-          responseRe ((size_t) (numPartitions * stride)), responseIm (responseRe.size()),
-          historyRe (responseRe.size()), historyIm (responseRe.size()),
-          sumRe ((size_t) stride), sumIm ((size_t) stride),
-          bins ((size_t) (2 * stride)),
-          work ((size_t) (2 * partitionSize)),
-          input ((size_t) (2 * partitionSize)),
-          ready ((size_t) partitionSize), pending ((size_t) partitionSize),
+          responseRe ((size_t) (numPartitions * stride), memory), responseIm (responseRe.size(), memory),
+          historyRe (responseRe.size(), memory), historyIm (responseRe.size(), memory),
+          sumRe ((size_t) stride, memory), sumIm ((size_t) stride, memory),
+          bins ((size_t) (2 * stride), memory),
+          work ((size_t) (2 * partitionSize), memory),
+          input ((size_t) (2 * partitionSize), memory),
+          ready ((size_t) partitionSize, memory), pending ((size_t) partitionSize, memory),
           ticksPerPeriod (partitionSize / firstPartitionSize)
     {
         // The inverse transform is unscaled: the response carries its 1 / (2 * size) instead.
@@ -273,6 +274,18 @@ PartitionedConvolver::~PartitionedConvolver() = default;
 
 void PartitionedConvolver::build (const float* response, int length, int maximumBlockSize)
 {
+    release();
+    build (response, length, maximumBlockSize, ownMemory);
+}
+
+void PartitionedConvolver::release() noexcept
+{
+    stages.clear();
+    ownMemory.release();
+}
+
+void PartitionedConvolver::build (const float* response, int length, int maximumBlockSize, MemoryArena& memory)
+{
     stages.clear();
     responseLength = std::max (1, length);
     std::vector<float> padded ((size_t) responseLength, 0.0f);
@@ -295,7 +308,7 @@ void PartitionedConvolver::build (const float* response, int length, int maximum
     {
         const int begin = i == 0 ? 0 : 2 * sizes[i];
         const int end = i + 1 < sizes.size() ? 2 * sizes[i + 1] : responseLength;
-        stages.push_back (std::make_unique<Stage> (padded.data(), begin, std::min (end, responseLength), sizes[i], first));
+        stages.push_back (std::make_unique<Stage> (padded.data(), begin, std::min (end, responseLength), sizes[i], first, memory));
     }
     clear();
 }

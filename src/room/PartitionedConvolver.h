@@ -14,6 +14,7 @@
 // Threads: build() allocates (message thread, while processing is stopped). clear() and
 // process() allocate nothing.
 
+#include "platform/MemoryArena.h"
 #include "room/RealFft.h"
 
 #include <memory>
@@ -34,6 +35,14 @@ public:
         samples (longer calls work too, a little less efficiently). Clears the state. */
     void build (const float* response, int length, int maximumBlockSize);
 
+    /** build(), with the stages' memory taken from `memory`, which must keep it until the next
+        build() or release(). Convolvers built together share an arena and so its huge pages. */
+    void build (const float* response, int length, int maximumBlockSize, MemoryArena& memory);
+
+    /** Drops the stages (and the memory of the arena-less build()): as before the first
+        build(). */
+    void release() noexcept;
+
     /** Silences the convolution's memory (input history, spectra, pending results). */
     void clear() noexcept;
 
@@ -52,6 +61,7 @@ private:
     void processChunk (float* samples, int n) noexcept;
     void completeFirstPartition() noexcept;
 
+    MemoryArena ownMemory; // the stages' memory when build() is given no arena
     std::vector<std::unique_ptr<Stage>> stages;
     int responseLength = 0;
     int filled = 0; // samples in the first stage's current partition

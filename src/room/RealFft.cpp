@@ -1,5 +1,7 @@
 #include "room/RealFft.h"
 
+#include "platform/MemoryArena.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,17 @@ FloatBuffer::FloatBuffer (std::size_t n) : count (n)
     clear();
 }
 
-void FloatBuffer::Free::operator() (float* p) const noexcept { std::free (p); }
+FloatBuffer::FloatBuffer (std::size_t n, MemoryArena& arena)
+    : values (n > 0 ? arena.allocateArray<float> (n) : nullptr, Free { false }), count (n)
+{
+    clear();
+}
+
+void FloatBuffer::Free::operator() (float* p) const noexcept
+{
+    if (owned)
+        std::free (p);
+}
 
 void FloatBuffer::clear() noexcept
 {

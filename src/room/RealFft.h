@@ -15,12 +15,17 @@
 
 namespace dolm
 {
+class MemoryArena;
+
 /** Zeroed floats, aligned to 64 bytes, written when allocated (so the system maps them now). */
 class FloatBuffer
 {
 public:
     FloatBuffer() = default;
     explicit FloatBuffer (std::size_t count);
+
+    /** Floats out of `arena`, which must outlive the buffer (or keep its memory as long). */
+    FloatBuffer (std::size_t count, MemoryArena& arena);
 
     float* data() noexcept { return values.get(); }
     const float* data() const noexcept { return values.get(); }
@@ -37,9 +42,10 @@ public:
 private:
     struct Free
     {
+        bool owned; // false for a slice of an arena
         void operator() (float* p) const noexcept;
     };
-    std::unique_ptr<float[], Free> values;
+    std::unique_ptr<float[], Free> values { nullptr, Free { true } };
     std::size_t count = 0;
 };
 

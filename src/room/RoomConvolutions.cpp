@@ -103,6 +103,13 @@ int RoomConvolutions::loadImpulseResponses()
 void RoomConvolutions::prepare (double workingRate, int maximumBlockSize)
 {
     maxBlockSize = juce::jmax (1, maximumBlockSize);
+
+    // All the rooms' convolvers in one arena: a few huge pages rather than a thousand small ones.
+    for (auto& room : rooms)
+        for (auto& channel : room.channels)
+            channel.release();
+    memory.release();
+
     for (auto& room : rooms)
     {
         const bool unit = room.decoded.getNumSamples() == 1 && room.decoded.getSample (0, 0) == 1.0f;
@@ -110,7 +117,8 @@ void RoomConvolutions::prepare (double workingRate, int maximumBlockSize)
         for (int c = 0; c < 2; ++c)
         {
             const int source = juce::jmin (c, room.prepared.getNumChannels() - 1); // a mono response serves both
-            room.channels[(size_t) c].build (room.prepared.getReadPointer (source), room.prepared.getNumSamples(), maxBlockSize);
+            room.channels[(size_t) c].build (room.prepared.getReadPointer (source), room.prepared.getNumSamples(), maxBlockSize,
+                                             memory);
         }
     }
 }

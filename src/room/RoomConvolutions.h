@@ -74,6 +74,7 @@ private:
         std::array<PartitionedConvolver, 2> channels;
     };
 
+    MemoryArena memory; // the convolvers' stages; declared first, so it outlives them
     std::array<Room, numRooms> rooms;
     int maxBlockSize = 0;
 
