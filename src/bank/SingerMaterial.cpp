@@ -11,6 +11,7 @@ struct SingerMaterial::Staging
 {
     VoiceType type = VoiceType::mixed;
     VoiceTypeLayout layout;
+    MemoryArena memory;           // the sets' float copies, all in one arena
     std::vector<WaveletSet> sets; // layer-major: index (layer - 1) * filesPerLayer + position
     std::array<float, (size_t) maxBankPositions> fileFrequency {};
     int filesRead = 0;
@@ -74,7 +75,7 @@ bool SingerMaterial::loadFiles (Staging& staging)
         {
             const auto file = wavelets.getChildFile (waveletFileName (staging.type, layer, p));
             auto& set = staging.sets[(size_t) ((layer - 1) * filesPerLayer + p)];
-            if (WaveletFile::load (file, voiceTypeFileGain (staging.type, p), set) != WaveletFile::LoadResult::ok)
+            if (WaveletFile::load (file, voiceTypeFileGain (staging.type, p), set, &staging.memory) != WaveletFile::LoadResult::ok)
                 return false;
 
             ++staging.filesRead;
@@ -102,6 +103,7 @@ void SingerMaterial::install (Staging& staging)
                 staging.sets.push_back (std::move (slot));
         }
 
+    std::swap (setMemory, staging.memory); // the previous sets' memory leaves with them
     bank.filesPerLayer = filesPerLayer;
     bank.layerCount = layerCount;
     bank.fileFrequency = staging.fileFrequency;

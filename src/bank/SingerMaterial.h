@@ -4,6 +4,7 @@
 #include "bank/VoiceTypes.h"
 #include "bank/WaveletBank.h"
 #include "platform/DataFolders.h"
+#include "platform/MemoryArena.h"
 
 #include <juce_core/juce_core.h>
 
@@ -83,6 +84,7 @@ private:
     Callback& callback;
     MissingFilesReporter& reporter;
 
+    MemoryArena setMemory; // the installed sets' float copies; declared first, so it outlives them
     WaveletBank bank;
     std::atomic<int> currentVoiceType { -1 };
     std::atomic<bool> loaded { false };

@@ -50,7 +50,7 @@ void convertSamples (const int16_t* source, int16_t* dest, size_t count, float g
     }
 }
 
-WaveletSet parse (const void* data, size_t numBytes, float gain)
+WaveletSet parse (const void* data, size_t numBytes, float gain, MemoryArena* memory)
 {
     const auto* bytes = static_cast<const uint8_t*> (data);
 
@@ -112,10 +112,12 @@ WaveletSet parse (const void* data, size_t numBytes, float gain)
         written += (size_t) count;
     }
 
+    if (memory != nullptr)
+        return WaveletSet (std::move (entries), std::move (block), *memory);
     return WaveletSet (std::move (entries), std::move (block));
 }
 
-LoadResult load (const juce::File& file, float gain, WaveletSet& result)
+LoadResult load (const juce::File& file, float gain, WaveletSet& result, MemoryArena* memory)
 {
     if (! file.existsAsFile())
         return file.exists() ? LoadResult::unreadable : LoadResult::missing;
@@ -127,7 +129,7 @@ LoadResult load (const juce::File& file, float gain, WaveletSet& result)
     if (! file.loadFileAsData (contents))
         return LoadResult::unreadable;
 
-    auto set = parse (contents.getData(), contents.getSize(), gain);
+    auto set = parse (contents.getData(), contents.getSize(), gain, memory);
     contents.reset(); // the raw file is not kept
 
     if (set.size() < WaveletSet::minimumWavelets)

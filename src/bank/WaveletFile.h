@@ -42,8 +42,9 @@ namespace WaveletFile
             more than sampleCount: limited to sampleCount; below 1: raised to 1;
           - waveletFrequency or referenceFrequency not finite or not positive: replaced by the
             mean of the file's valid reference frequencies (or 1 Hz when none is valid); valid
-            ones are limited to lowestFrequency..highestFrequency. */
-    WaveletSet parse (const void* data, size_t numBytes, float gain);
+            ones are limited to lowestFrequency..highestFrequency.
+        The set's float copies go into `memory` when one is given, else into the set itself. */
+    WaveletSet parse (const void* data, size_t numBytes, float gain, MemoryArena* memory = nullptr);
 
     enum class LoadResult
     {
@@ -53,8 +54,9 @@ namespace WaveletFile
         tooFewWavelets  // fewer than WaveletSet::minimumWavelets complete records
     };
 
-    /** Reads and converts a whole file; `result` is only replaced when the load succeeds. */
-    LoadResult load (const juce::File& file, float gain, WaveletSet& result);
+    /** Reads and converts a whole file; `result` is only replaced when the load succeeds. The
+        float copies go where parse() puts them. */
+    LoadResult load (const juce::File& file, float gain, WaveletSet& result, MemoryArena* memory = nullptr);
 
     /** The in-place conversion used by parse(): dest[i] = saturate (trunc (source[i] * gain)).
         Written so that the compiler runs it eight samples at a time. */

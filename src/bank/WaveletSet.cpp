@@ -2,16 +2,32 @@
 
 namespace dolm
 {
-WaveletSet::WaveletSet (std::vector<WaveletEntry> e, std::vector<int16_t> block) noexcept
+WaveletSet::WaveletSet (std::vector<WaveletEntry> e, std::vector<int16_t> block)
     : entries (std::move (e)), sampleBlock (std::move (block))
+{
+    pairCount = pairsNeeded();
+    ownPairs.resize (pairCount);
+    fillPairs (ownPairs.data());
+}
+
+WaveletSet::WaveletSet (std::vector<WaveletEntry> e, std::vector<int16_t> block, MemoryArena& memory)
+    : entries (std::move (e)), sampleBlock (std::move (block))
+{
+    pairCount = pairsNeeded();
+    fillPairs (memory.allocateArray<float> (pairCount));
+}
+
+size_t WaveletSet::pairsNeeded() const noexcept
 {
     size_t total = 0;
     for (const auto& entry : entries)
         total += (size_t) entry.sampleCount + 1;
-    pairBlock.resize (total);
+    return total;
+}
 
+void WaveletSet::fillPairs (float* out) noexcept
+{
     constexpr float scale = 1.0f / 32767.0f;
-    float* out = pairBlock.data();
     for (auto& entry : entries)
     {
         const int m = entry.sampleCount;

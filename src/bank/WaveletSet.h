@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/MemoryArena.h"
+
 namespace dolm
 {
 /** One pitch period of singer material, as the voices read it.
@@ -35,7 +37,11 @@ class WaveletSet
 {
 public:
     WaveletSet() = default;
-    WaveletSet (std::vector<WaveletEntry> entries, std::vector<int16_t> sampleBlock) noexcept;
+    WaveletSet (std::vector<WaveletEntry> entries, std::vector<int16_t> sampleBlock);
+
+    /** The same, with the float copies in `memory`, which must keep them as long as the set is
+        read (a singer's sets share one arena). */
+    WaveletSet (std::vector<WaveletEntry> entries, std::vector<int16_t> sampleBlock, MemoryArena& memory);
 
     WaveletSet (WaveletSet&&) noexcept = default;
     WaveletSet& operator= (WaveletSet&&) noexcept = default;
@@ -53,7 +59,7 @@ public:
     size_t getSampleCount() const noexcept { return sampleBlock.size(); }
 
     /** Bytes of the 16-bit samples and of their float copies together. */
-    size_t getSampleBytes() const noexcept { return sampleBlock.size() * sizeof (int16_t) + pairBlock.size() * sizeof (float); }
+    size_t getSampleBytes() const noexcept { return sampleBlock.size() * sizeof (int16_t) + pairCount * sizeof (float); }
 
     /** Mean referenceFrequency of wavelets 4 .. N-5, accumulated in double; 0 when the set holds
         fewer than minimumWavelets. */
@@ -64,8 +70,12 @@ public:
     static constexpr int minimumWavelets = 9;
 
 private:
+    size_t pairsNeeded() const noexcept;
+    void fillPairs (float* block) noexcept;
+
     std::vector<WaveletEntry> entries;
     std::vector<int16_t> sampleBlock;
-    std::vector<float> pairBlock; // every entry's float copy, sampleCount + 1 values each
+    std::vector<float> ownPairs; // the float copies when the set is given no arena
+    size_t pairCount = 0;        // every entry's float copy, sampleCount + 1 values each
 };
 } // namespace dolm

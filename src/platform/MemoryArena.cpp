@@ -2,9 +2,32 @@
 
 #include "platform/LargeMemory.h"
 
+#include <utility>
+
 namespace dolm
 {
 MemoryArena::~MemoryArena() { release(); }
+
+MemoryArena::MemoryArena (MemoryArena&& other) noexcept
+    : blocks (std::move (other.blocks)), next (std::exchange (other.next, nullptr)),
+      left (std::exchange (other.left, 0)), used (std::exchange (other.used, 0))
+{
+    other.blocks.clear();
+}
+
+MemoryArena& MemoryArena::operator= (MemoryArena&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        blocks = std::move (other.blocks);
+        other.blocks.clear();
+        next = std::exchange (other.next, nullptr);
+        left = std::exchange (other.left, 0);
+        used = std::exchange (other.used, 0);
+    }
+    return *this;
+}
 
 void* MemoryArena::allocate (std::size_t bytes)
 {

@@ -28,6 +28,10 @@ public:
     MemoryArena (const MemoryArena&) = delete;
     MemoryArena& operator= (const MemoryArena&) = delete;
 
+    /** Moving hands the blocks over: the buffers stay where they are. */
+    MemoryArena (MemoryArena&& other) noexcept;
+    MemoryArena& operator= (MemoryArena&& other) noexcept;
+
     /** `bytes` of zeroed memory (a request of 0 gets a valid, empty buffer). A request larger
         than a block gets a block of its own. Throws std::bad_alloc when the system has no
         memory for it. */

@@ -43,19 +43,25 @@ const char* roomResourceName (int index) noexcept { return resources[(size_t) va
 
 juce::AudioBuffer<float> prepareImpulseResponse (const juce::AudioBuffer<float>& decoded, double decodedRate, double rate)
 {
-    juce::AudioBuffer<float> result = decoded;
+    juce::AudioBuffer<float> result;
     if (decodedRate != rate && decoded.getNumSamples() > 0)
     {
-        // Band-limited interpolation with the framework's resampler, to the rounded length.
+        // Band-limited interpolation with the framework's resampler, to the rounded length. The
+        // source only reads the decoded samples, through a view of them rather than a copy.
         const double ratio = decodedRate / rate;
-        juce::AudioBuffer<float> source = decoded;
+        juce::AudioBuffer<float> source (const_cast<float* const*> (decoded.getArrayOfReadPointers()),
+                                         decoded.getNumChannels(), decoded.getNumSamples());
         juce::MemoryAudioSource memory (source, false);
         juce::ResamplingAudioSource resampler (&memory, false, decoded.getNumChannels());
         const int length = juce::roundToInt (juce::jmax (1.0, decoded.getNumSamples() / ratio));
         resampler.setResamplingRatio (ratio);
         resampler.prepareToPlay (length, decodedRate);
-        result.setSize (decoded.getNumChannels(), length);
+        result.setSize (decoded.getNumChannels(), length, false, false, true);
         resampler.getNextAudioBlock ({ &result, 0, length });
+    }
+    else
+    {
+        result = decoded;
     }
 
     float loudest = 0.0f;

@@ -1,6 +1,7 @@
 // The reverb's lines and the rooms' spectra come out of one MemoryArena each: every buffer must
-// be zeroed, aligned and its own (no two overlap, however the requests fall across blocks), and
-// release() must leave an arena that serves again from nothing.
+// be zeroed, aligned and its own (no two overlap, however the requests fall across blocks),
+// release() must leave an arena that serves again from nothing, and a move (a singer's sets
+// handing their memory to the installed bank) must leave the buffers where they are.
 
 #include "platform/MemoryArena.h"
 
@@ -47,5 +48,26 @@ TEST (MemoryArena, BuffersAreZeroedAlignedAndApartAcrossBlocks)
     auto* again = arena.allocateArray<float> (1000);
     EXPECT_TRUE (std::all_of (again, again + 1000, [] (float v) { return v == 0.0f; }));
     EXPECT_EQ (arena.getReservedBytes(), block);
+}
+
+TEST (MemoryArena, MovingHandsTheBuffersOver)
+{
+    MemoryArena staging;
+    auto* values = staging.allocateArray<int> (1000);
+    values[999] = 42;
+
+    MemoryArena installed;
+    installed.allocate (10);
+    std::swap (installed, staging);
+
+    EXPECT_EQ (values[999], 42); // still mapped: the blocks moved, not the memory
+    EXPECT_EQ (installed.getUsedBytes(), 4032u);
+    EXPECT_EQ (staging.getUsedBytes(), 64u);
+
+    MemoryArena moved (std::move (installed));
+    EXPECT_EQ (values[999], 42);
+    EXPECT_EQ (installed.getReservedBytes(), 0u);
+    moved.release();
+    EXPECT_EQ (moved.getReservedBytes(), 0u);
 }
 } // namespace dolm
