@@ -17,6 +17,9 @@ class PositionByFrequency
 public:
     static constexpr int size = 20000;
 
+    /** The highest frequency looked up, below size - 1 so that entry i + 1 exists. */
+    static constexpr float highest = 19998.998f;
+
     PositionByFrequency();
 
     /** Rebuilds the table from the file frequencies of positions 0..count-1 (highest first).
@@ -27,7 +30,6 @@ public:
         limited to the table. Audio thread, no locks. */
     float positionFor (float frequency) const noexcept
     {
-        constexpr float highest = 19998.998f; // below 19999, so entry i + 1 exists
         const float f = frequency > 0.0f ? (frequency < highest ? frequency : highest) : 0.0f;
         const int i = (int) f;
         const float a = f - (float) i;
@@ -37,7 +39,6 @@ public:
     /** positionFor of four frequencies. */
     Vec4 positionsFor (Vec4 frequency) const noexcept
     {
-        constexpr float highest = 19998.998f;
         const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
         const Int4 i = truncateToInt (f);
         const Vec4 a = f - toFloat (i);
@@ -48,6 +49,38 @@ public:
         loadPairs (t + at[0], t + at[1], t + at[2], t + at[3], below, above);
         return below + a * (above - below);
     }
+
+    /** positionsFor() over a run of calls whose frequencies mostly stay between the same two
+        whole hertz (a held note, a vibrato of a few hertz a second): the two entries of the last
+        such interval are kept, and the table is read only when a frequency leaves it. Gives
+        the same values as positionsFor(). Audio thread. */
+    class Reader
+    {
+    public:
+        explicit Reader (const PositionByFrequency& t) noexcept : table (t) {}
+
+        Vec4 positionsFor (Vec4 frequency) noexcept
+        {
+            const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
+            const Int4 i = truncateToInt (f);
+            const Vec4 a = f - toFloat (i);
+            if (! allLanes (i == Int4 (interval)))
+            {
+                const int first = i[0];
+                if (! allLanes (i == Int4 (first)))
+                    return table.positionsFor (frequency); // the four straddle a whole hertz
+                interval = first;
+                below = Vec4 (table.table[(size_t) first]);
+                above = Vec4 (table.table[(size_t) first + 1]);
+            }
+            return below + a * (above - below);
+        }
+
+    private:
+        const PositionByFrequency& table;
+        int interval = -1; // the whole hertz below the kept interval (none yet)
+        Vec4 below, above;
+    };
 
     const float* data() const noexcept { return table.get(); }
     float operator[] (int index) const noexcept { return table[(size_t) index]; }

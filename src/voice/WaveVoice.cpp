@@ -958,6 +958,7 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const In
 {
     const Vec4 zero (0.0f), one (1.0f);
     const LayerTerms steadyLayerTerms (k, steady, Vec4 (c.eDynamics[0]), Vec4 (c.oDynamics[0]));
+    PositionByFrequency::Reader positions (positionByFrequency);
 
     for (int i = 0; i < n; i += 4)
     {
@@ -980,7 +981,7 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const In
         ((one - Vec4::load (c.oGain + i) * t.gainDepth) * Vec4::load (c.eGain + i) * t.gainFactors).store (c.gain + i);
 
         // File position from the play frequency; the first and the last position use one file.
-        const Vec4 p = min (max (positionByFrequency.positionsFor (playFrequency), zero), k.lastPosition);
+        const Vec4 p = min (max (positions.positionsFor (playFrequency), zero), k.lastPosition);
         const Vec4 positionLower = toFloat (truncateToInt (p));
         const Mask4 single = (p == zero) | (p >= k.lastPosition);
         (p - positionLower).store (c.positionWeight + i);
