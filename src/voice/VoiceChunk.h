@@ -16,7 +16,7 @@ struct VoiceChunk
     alignas (16) float eGain[padded], ePitch[padded], eVowel[padded], eDynamics[padded];
     alignas (16) float oPitch[padded], oVowel[padded], oDynamics[padded], oGain[padded];
     alignas (16) float velocity[size], pitch[size];
-    alignas (16) float ratio[size], playFrequency[size], gain[size];
+    alignas (16) float ratio[size], gain[size];
     alignas (16) float positionWeight[size], layerWeight[size];
     alignas (16) float readPhase[size], crossfade[size];
     alignas (16) int currentIndex[size], nextIndex[size];

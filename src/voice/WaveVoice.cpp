@@ -972,8 +972,14 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const In
         // which the wavelet phase would sum up over a long note.
         const Vec4 ratio = (one + (one - Vec4::load (c.ePitch + i)) * k.pitchWeight) * (one + oPitch) * t.pitch / k.fileFrequency;
         ratio.store (c.ratio + i);
+        // The play frequency goes straight to the voice's frequency row, past the end of the
+        // sounding samples not even by one (the sample after them may hold the release's last).
         const Vec4 playFrequency = k.fileFrequency * ratio;
-        playFrequency.store (c.playFrequency + i);
+        if (i + 4 <= n)
+            playFrequency.storeUnaligned (frequency + j);
+        else
+            for (int q = 0; q < n - i; ++q)
+                frequency[j + q] = playFrequency[q];
 
         const LayerTerms layers = steadyLayers ? steadyLayerTerms
                                                : LayerTerms (k, t, Vec4::load (c.eDynamics + i), Vec4::load (c.oDynamics + i));
@@ -982,16 +988,15 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const In
 
         // File position from the play frequency; the first and the last position use one file.
         const Vec4 p = min (max (positions.positionsFor (playFrequency), zero), k.lastPosition);
-        const Vec4 positionLower = toFloat (truncateToInt (p));
+        const Int4 positionLower = truncateToInt (p);
         const Mask4 single = (p == zero) | (p >= k.lastPosition);
-        (p - positionLower).store (c.positionWeight + i);
-        const Vec4 positionUpper = select (single, positionLower, positionLower + one);
-        const Int4 split = truncateToInt (positionLower) + shiftLeft<8> (truncateToInt (positionUpper))
+        (p - toFloat (positionLower)).store (c.positionWeight + i);
+        const Int4 positionUpper = positionLower + Int4 (1) + Int4 (single.m); // a single file: the same twice
+        const Int4 split = positionLower + shiftLeft<8> (positionUpper)
                            + shiftLeft<16> (truncateToInt (layers.lower)) + shiftLeft<24> (truncateToInt (layers.upper));
         split.storeUnaligned (c.split + i);
     }
 
-    std::copy (c.playFrequency, c.playFrequency + n, frequency + c0);
 }
 
 } // namespace dolm
