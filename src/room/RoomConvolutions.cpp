@@ -108,7 +108,16 @@ int RoomConvolutions::loadImpulseResponses()
 
 void RoomConvolutions::prepare (double workingRate, int maximumBlockSize)
 {
-    maxBlockSize = juce::jmax (1, maximumBlockSize);
+    const int blockSize = juce::jmax (1, maximumBlockSize);
+    if (workingRate == preparedRate && blockSize == maxBlockSize)
+    {
+        // Hosts prepare again on many occasions (a transport start, a changed setting) with the
+        // same rate and block: the rooms as built serve, with silent memories.
+        clear();
+        return;
+    }
+    maxBlockSize = 0; // unprepared until every convolver is built again
+    preparedRate = 0.0;
 
     // All the rooms' convolvers in one arena: a few huge pages rather than a thousand small ones.
     for (auto& room : rooms)
@@ -123,10 +132,12 @@ void RoomConvolutions::prepare (double workingRate, int maximumBlockSize)
         for (int c = 0; c < 2; ++c)
         {
             const int source = juce::jmin (c, room.prepared.getNumChannels() - 1); // a mono response serves both
-            room.channels[(size_t) c].build (room.prepared.getReadPointer (source), room.prepared.getNumSamples(), maxBlockSize,
+            room.channels[(size_t) c].build (room.prepared.getReadPointer (source), room.prepared.getNumSamples(), blockSize,
                                              memory);
         }
     }
+    maxBlockSize = blockSize;
+    preparedRate = workingRate;
 }
 
 void RoomConvolutions::clear() noexcept

@@ -43,7 +43,8 @@ public:
     int loadImpulseResponses();
 
     /** Builds every room for the working rate and the largest block process() will usually be
-        given, with silent memories. */
+        given, with silent memories. With the rate and block of the last build it only silences
+        the memories. */
     void prepare (double workingRate, int maximumBlockSize);
     int getMaximumBlockSize() const noexcept { return maxBlockSize; }
 
@@ -77,6 +78,7 @@ private:
     MemoryArena memory; // the convolvers' stages; declared first, so it outlives them
     std::array<Room, numRooms> rooms;
     int maxBlockSize = 0;
+    double preparedRate = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (RoomConvolutions)
 };

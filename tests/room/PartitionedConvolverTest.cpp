@@ -195,4 +195,43 @@ TEST (RoomConvolutions, SoundLikeTheFrameworksConvolution)
         std::cout << "room " << c.room << ": difference " << 10.0 * std::log10 (error / signal) << " dB\n";
     }
 }
+
+// A host prepares again on many occasions; with the same rate and block the rooms are not built
+// again but must start as silent as fresh ones, and a new rate must still rebuild them.
+TEST (RoomConvolutions, PreparedAgainStartSilentAndFollowANewRate)
+{
+    constexpr int block = 256;
+    const auto impulseThrough = [&] (RoomConvolutions& rooms, int room)
+    {
+        std::vector<float> l ((size_t) block * 8), r (l.size());
+        l[0] = 1.0f;
+        r[3] = -0.5f;
+        for (int b = 0; b < 8; ++b)
+            rooms.process (room, l.data() + b * block, r.data() + b * block, block);
+        l.insert (l.end(), r.begin(), r.end());
+        return l;
+    };
+
+    RoomConvolutions fresh, reused;
+    fresh.loadImpulseResponses();
+    reused.loadImpulseResponses();
+    fresh.prepare (48000.0, block);
+    reused.prepare (48000.0, block);
+
+    const auto x = noise (block * 40, 5);
+    auto y = x;
+    for (int b = 0; b < 40; ++b) // fills every room's memory, and the later stages' pending work
+        for (int room = 0; room < numRooms; ++room)
+            reused.process (room, y.data() + b * block, y.data() + b * block, block);
+
+    reused.prepare (48000.0, block);
+    for (int room = 0; room < numRooms; ++room)
+        EXPECT_EQ (impulseThrough (reused, room), impulseThrough (fresh, room)) << "room " << room;
+
+    const int length48k = reused.getCurrentIRSize (2);
+    reused.prepare (96000.0, block);
+    EXPECT_GT (reused.getCurrentIRSize (2), length48k * 19 / 10);
+    fresh.prepare (96000.0, block);
+    EXPECT_EQ (impulseThrough (reused, 2), impulseThrough (fresh, 2));
+}
 } // namespace dolm
