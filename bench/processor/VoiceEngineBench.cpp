@@ -13,7 +13,7 @@
 // BM_ChordAfterVoiceTypeChange the same block right after a change of singer.
 //
 // BM_VoiceMemory reports the heap the 24 voices hold (built again on the loaded singer material)
-// and the block scratch they share.
+// and the block scratch they share; BM_InstrumentStart what loading the instrument costs.
 
 #include "processor/BramorAudioProcessor.h"
 #include "voice/WaveVoice.h"
@@ -25,12 +25,22 @@
 #include <cstdlib>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
+
+/** Points the data folders at the content the build generates and a temporary user folder. */
+void useGeneratedContent()
+{
+    const auto content = juce::File (DOLM_BUILD_DIR).getChildFile ("content");
+    setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
+    setenv ("DOLM_USER_DATA_BASE", juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                       .getChildFile ("dolm-bench-user").getFullPathName().toRawUTF8(), 1);
+}
 
 /** A processor on the generated content, playing `voices` sustained notes of `layers` layers. */
 struct SingingProcessor
@@ -42,11 +52,7 @@ struct SingingProcessor
 
     SingingProcessor (int voices, int layers)
     {
-        const auto content = juce::File (DOLM_BUILD_DIR).getChildFile ("content");
-        setenv ("DOLM_SHARED_DATA_BASE", content.getFullPathName().toRawUTF8(), 1);
-        setenv ("DOLM_USER_DATA_BASE", juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                           .getChildFile ("dolm-bench-user").getFullPathName().toRawUTF8(), 1);
-
+        useGeneratedContent();
         processor = std::make_unique<dolm::BramorAudioProcessor>();
         if (! processor->isSingerMaterialLoaded())
             return;
@@ -258,6 +264,31 @@ void BM_VoiceMemory (benchmark::State& state)
     state.counters["shared_scratch_kB"] = (double) dolm::VoiceScratch::bytes() / 1024.0;
 }
 
+/** What a host waits for when it loads the instrument: the processor built (singer material
+    read) and prepared (rooms, reverb, voices), then deleted again. page_faults counts the pages
+    the system mapped for it: on a virtual machine each costs microseconds. */
+void BM_InstrumentStart (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    useGeneratedContent();
+    long faults = 0;
+    for (auto _ : state)
+    {
+        rusage before {}, after {};
+        getrusage (RUSAGE_SELF, &before);
+        auto processor = std::make_unique<dolm::BramorAudioProcessor>();
+        processor->prepareToPlay (sampleRate, blockSize);
+        getrusage (RUSAGE_SELF, &after);
+        faults += after.ru_minflt - before.ru_minflt;
+        if (! processor->isSingerMaterialLoaded())
+        {
+            state.SkipWithError ("no singer material: build the content target first");
+            return;
+        }
+    }
+    state.counters["page_faults"] = benchmark::Counter ((double) faults, benchmark::Counter::kAvgIterations);
+}
+
 /** Times the block in which a chord of 20 notes starts, at 64 samples: before each iteration,
     untimed, `prepare (processor)` sets the scene. */
 template <typename Prepare>
@@ -317,3 +348,4 @@ BENCHMARK (BM_BlockTimes)->ArgNames ({ "block", "pure" })->Args ({ 64, 0 })->Arg
 BENCHMARK (BM_ChordStartBlock)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ChordAfterVoiceTypeChange)->Iterations (40)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_VoiceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_InstrumentStart)->Iterations (10)->Unit (benchmark::kMillisecond);
