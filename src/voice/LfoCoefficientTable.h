@@ -141,6 +141,16 @@ private:
         return (lane[0] & 15) | ((lane[1] & 15) << 4) | ((lane[2] & 15) << 8) | ((lane[3] & 15) << 12);
     }
 
+    /** Four vectors, register by register: a library copy of 64 bytes costs a call. */
+    static void copyCoefficients (const Vec4* from, Vec4* to) noexcept
+    {
+        const Vec4 a = from[0], b = from[1], c = from[2], d = from[3];
+        to[0] = a;
+        to[1] = b;
+        to[2] = c;
+        to[3] = d;
+    }
+
     static Vec4 segmentFor (Vec4 v) noexcept { return min (max (v, Vec4 (0.0f)), Vec4 (0.9999f)); }
 
     static Vec4 segmentPosition (Vec4 v) noexcept
@@ -196,7 +206,7 @@ inline Vec4 LfoCoefficientTable::evaluateAt (const Entry* table, Vec4 phase, Ent
     if (warpIndex != cache.warpIndex)
     {
         cache.warpIndex = warpIndex;
-        std::copy (table[warpIndex].warp, table[warpIndex].warp + 4, cache.warp);
+        copyCoefficients (table[warpIndex].warp, cache.warp);
     }
     const Vec4 warped = spline (cache.warp, segmentPosition (phase));
 
@@ -204,7 +214,7 @@ inline Vec4 LfoCoefficientTable::evaluateAt (const Entry* table, Vec4 phase, Ent
     if (valueIndex != cache.valueIndex)
     {
         cache.valueIndex = valueIndex;
-        std::copy (table[valueIndex].value, table[valueIndex].value + 4, cache.value);
+        copyCoefficients (table[valueIndex].value, cache.value);
     }
     return spline (cache.value, segmentPosition (warped));
 }
