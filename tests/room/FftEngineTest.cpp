@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace dolm
 {
@@ -41,5 +44,39 @@ TEST (RealFft, SpectrumLayoutAndUnscaledInverse)
     fft.inverse (bins.data(), back.data());
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR (back[(size_t) i], n * samples[(size_t) i], 1e-4) << i;
+}
+
+// Transforms of one size share their plans: each must keep giving the same spectrum on its own
+// buffers, from two threads at once, and go on working after the others of its size are gone.
+TEST (RealFft, TransformsOfOneSizeWorkAloneAndTogether)
+{
+    constexpr int order = 9, n = 1 << order;
+    FloatBuffer signal (n);
+    for (int i = 0; i < n; ++i)
+        signal[(size_t) i] = std::sin (0.37f * (float) i) + 0.1f * (float) (i % 7);
+
+    const auto spectrum = [&] (RealFft& fft)
+    {
+        FloatBuffer bins (n + 2);
+        fft.forward (signal.data(), bins.data());
+        return std::vector<float> (bins.begin(), bins.end());
+    };
+
+    auto first = std::make_unique<RealFft> (order);
+    const auto expected = spectrum (*first);
+    RealFft second (order), otherSize (order + 1);
+
+    std::vector<float> fromThread;
+    std::thread worker ([&] { for (int k = 0; k < 200; ++k) fromThread = spectrum (second); });
+    for (int k = 0; k < 200; ++k)
+        EXPECT_EQ (spectrum (*first), expected);
+    worker.join();
+    EXPECT_EQ (fromThread, expected);
+
+    first.reset();
+    EXPECT_EQ (spectrum (second), expected);
+    RealFft third (order);
+    EXPECT_EQ (spectrum (third), expected);
+    EXPECT_EQ (otherSize.getSize(), 2 * n);
 }
 } // namespace dolm
