@@ -287,6 +287,8 @@ void PartitionedConvolver::release() noexcept
 void PartitionedConvolver::build (const float* response, int length, int maximumBlockSize, MemoryArena& memory)
 {
     stages.clear();
+    if (&memory != &ownMemory)
+        ownMemory.release(); // an earlier arena-less build's memory
     responseLength = std::max (1, length);
     std::vector<float> padded ((size_t) responseLength, 0.0f);
     if (length > 0)
