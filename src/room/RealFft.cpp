@@ -9,7 +9,6 @@
 
 #if JUCE_DSP_USE_STATIC_FFTW
  #include <fftw3.h>
- #include <map>
  #include <mutex>
 #else
  #include <juce_dsp/juce_dsp.h>
@@ -58,66 +57,42 @@ namespace
         static std::mutex lock;
         return lock;
     }
-
-    /** The two plans of one size, shared by every transform of that size: a plan runs on any
-        arrays of the alignment it was made for, from several threads at once, and making one
-        costs far more than running it. */
-    struct Plans
-    {
-        fftwf_plan forward = nullptr, inverse = nullptr;
-
-        ~Plans()
-        {
-            const std::lock_guard<std::mutex> lock (plannerLock());
-            if (forward != nullptr)
-                fftwf_destroy_plan (forward);
-            if (inverse != nullptr)
-                fftwf_destroy_plan (inverse);
-        }
-    };
-
-    std::shared_ptr<const Plans> plansFor (int n)
-    {
-        static std::map<int, std::weak_ptr<const Plans>> made; // under the planner lock
-        std::shared_ptr<Plans> plans;
-        {
-            const std::lock_guard<std::mutex> lock (plannerLock());
-            if (auto existing = made[n].lock())
-                return existing;
-
-            // Planned on aligned buffers: the plans then use aligned vector loads, which holds
-            // for every buffer they are later run on (all FloatBuffers, at offsets of 16 floats).
-            FloatBuffer samples ((std::size_t) n), bins ((std::size_t) n + 2);
-            auto* spectrum = reinterpret_cast<fftwf_complex*> (bins.data());
-            plans = std::make_shared<Plans>();
-            plans->forward = fftwf_plan_dft_r2c_1d (n, samples.data(), spectrum, FFTW_ESTIMATE);
-            plans->inverse = fftwf_plan_dft_c2r_1d (n, spectrum, samples.data(), FFTW_ESTIMATE);
-            if (plans->forward != nullptr && plans->inverse != nullptr)
-                made[n] = plans;
-        }
-        // Outside the lock: a failed pair's destructor takes it.
-        if (plans->forward == nullptr || plans->inverse == nullptr)
-            throw std::bad_alloc();
-        return plans;
-    }
 } // namespace
 
 struct RealFft::Engine
 {
-    explicit Engine (int n) : plans (plansFor (n)) {}
+    explicit Engine (int n)
+    {
+        // Planned on aligned buffers: the plans then use aligned vector loads, which holds for
+        // every buffer they are later run on (all FloatBuffers, at offsets of 16 floats).
+        FloatBuffer samples ((std::size_t) n), bins ((std::size_t) n + 2);
+        auto* spectrum = reinterpret_cast<fftwf_complex*> (bins.data());
+        const std::lock_guard<std::mutex> lock (plannerLock());
+        forwardPlan = fftwf_plan_dft_r2c_1d (n, samples.data(), spectrum, FFTW_ESTIMATE);
+        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, samples.data(), FFTW_ESTIMATE);
+        if (forwardPlan == nullptr || inversePlan == nullptr)
+            throw std::bad_alloc();
+    }
+
+    ~Engine()
+    {
+        const std::lock_guard<std::mutex> lock (plannerLock());
+        fftwf_destroy_plan (forwardPlan);
+        fftwf_destroy_plan (inversePlan);
+    }
 
     void forward (const float* samples, float* bins) noexcept
     {
         // FFTW keeps the input of an out-of-place real-to-complex transform.
-        fftwf_execute_dft_r2c (plans->forward, const_cast<float*> (samples), reinterpret_cast<fftwf_complex*> (bins));
+        fftwf_execute_dft_r2c (forwardPlan, const_cast<float*> (samples), reinterpret_cast<fftwf_complex*> (bins));
     }
 
     void inverse (float* bins, float* samples) noexcept
     {
-        fftwf_execute_dft_c2r (plans->inverse, reinterpret_cast<fftwf_complex*> (bins), samples);
+        fftwf_execute_dft_c2r (inversePlan, reinterpret_cast<fftwf_complex*> (bins), samples);
     }
 
-    const std::shared_ptr<const Plans> plans;
+    fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
 };
 
 const char* RealFft::engineName() noexcept { return "FFTW"; }

@@ -46,8 +46,9 @@ TEST (RealFft, SpectrumLayoutAndUnscaledInverse)
         EXPECT_NEAR (back[(size_t) i], n * samples[(size_t) i], 1e-4) << i;
 }
 
-// Transforms of one size share their plans: each must keep giving the same spectrum on its own
-// buffers, from two threads at once, and go on working after the others of its size are gone.
+// Several transforms of one size (the rooms' convolvers hold dozens): each must keep giving the
+// same spectrum on its own buffers, from two threads at once, and go on working after the others
+// of its size are gone.
 TEST (RealFft, TransformsOfOneSizeWorkAloneAndTogether)
 {
     constexpr int order = 9, n = 1 << order;
