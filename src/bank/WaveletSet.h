@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/MemoryArena.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "platform/MemoryArena.h"
 
 namespace dolm
 {

@@ -9,13 +9,12 @@
 // Threads: allocate() runs on the message thread (prepare); everything else on the audio thread.
 
 #include "dsp/Vec4.h"
+#include "platform/MemoryArena.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-
-#include "platform/MemoryArena.h"
 
 namespace dolm
 {

@@ -14,8 +14,8 @@
 // block, all of them together. Nothing allocates after prepare().
 
 #include "dsp/EqBand4.h"
-#include "platform/MemoryArena.h"
 #include "dsp/LinearRamp.h"
+#include "platform/MemoryArena.h"
 #include "reverb/EarlyReflections.h"
 #include "reverb/ModCombLine4.h"
 #include "reverb/ReverbConfigurations.h"
