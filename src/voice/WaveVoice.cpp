@@ -996,7 +996,6 @@ void WaveVoice::computeControlsOf (Chunk& c, const ControlConstants& k, const In
                            + shiftLeft<16> (truncateToInt (layers.lower)) + shiftLeft<24> (truncateToInt (layers.upper));
         split.storeUnaligned (c.split + i);
     }
-
 }
 
 } // namespace dolm
