@@ -39,7 +39,7 @@ public:
     /** positionFor of four frequencies. */
     Vec4 positionsFor (Vec4 frequency) const noexcept
     {
-        const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
+        const Vec4 f = limited (frequency);
         const Int4 i = truncateToInt (f);
         const Vec4 a = f - toFloat (i);
         int32_t at[4];
@@ -61,7 +61,7 @@ public:
 
         Vec4 positionsFor (Vec4 frequency) noexcept
         {
-            const Vec4 f = min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest)); // NaN: 0
+            const Vec4 f = limited (frequency);
             const Int4 i = truncateToInt (f);
             const Vec4 a = f - toFloat (i);
             if (! allLanes (i == Int4 (interval)))
@@ -86,6 +86,12 @@ public:
     float operator[] (int index) const noexcept { return table[(size_t) index]; }
 
 private:
+    /** Frequencies limited to 0..highest, NaN to 0. */
+    static Vec4 limited (Vec4 frequency) noexcept
+    {
+        return min (select (frequency > Vec4 (0.0f), frequency, Vec4 (0.0f)), Vec4 (highest));
+    }
+
     std::unique_ptr<float[]> table;
 };
 

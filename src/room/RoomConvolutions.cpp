@@ -103,6 +103,8 @@ int RoomConvolutions::loadImpulseResponses()
         rooms[(size_t) i].decodedRate = rate;
         ++found;
     }
+    if (found > 0)
+        preparedRate = 0.0; // the next prepare() builds the new responses, whatever its rate
     return found;
 }
 

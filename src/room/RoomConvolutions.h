@@ -39,7 +39,7 @@ public:
     ~RoomConvolutions();
 
     /** Decodes every room's compiled-in response (a room without one passes its input
-        through). Returns the number of responses found. */
+        through). Returns the number of responses found. They sound from the next prepare(). */
     int loadImpulseResponses();
 
     /** Builds every room for the working rate and the largest block process() will usually be

@@ -198,7 +198,7 @@ TEST (RoomConvolutions, SoundLikeTheFrameworksConvolution)
 
 // A host prepares again on many occasions; with the same rate and block the rooms are not built
 // again but must start as silent as fresh ones, and a new rate must still rebuild them.
-TEST (RoomConvolutions, PreparedAgainStartSilentAndFollowANewRate)
+TEST (RoomConvolutions, PreparedAgainStartSilentAndFollowNewRatesAndResponses)
 {
     constexpr int block = 256;
     const auto impulseThrough = [&] (RoomConvolutions& rooms, int room)
@@ -227,6 +227,16 @@ TEST (RoomConvolutions, PreparedAgainStartSilentAndFollowANewRate)
     reused.prepare (48000.0, block);
     for (int room = 0; room < numRooms; ++room)
         EXPECT_EQ (impulseThrough (reused, room), impulseThrough (fresh, room)) << "room " << room;
+
+    // Responses loaded after a prepare (the rooms then hold unit impulses) take effect at the
+    // next one, at the same rate and block too.
+    RoomConvolutions late;
+    late.prepare (48000.0, block);
+    late.loadImpulseResponses();
+    late.prepare (48000.0, block);
+    fresh.clear();
+    for (int room = 0; room < numRooms; ++room)
+        EXPECT_EQ (impulseThrough (late, room), impulseThrough (fresh, room)) << "room " << room;
 
     const int length48k = reused.getCurrentIRSize (2);
     reused.prepare (96000.0, block);
