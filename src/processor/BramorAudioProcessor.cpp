@@ -36,7 +36,7 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
     // voice never runs at rate 0 before the first prepareToPlay.
     synth.setCurrentPlaybackSampleRate (hostSampleRate);
     sliceMidi.ensureSize (sliceMidiCapacity);
-    midiWithoutSysEx.ensureSize (sliceMidiCapacity);
+    partMidi.ensureSize (sliceMidiCapacity);
 
     settings = std::make_unique<juce::PropertiesFile> (
         settingsFolders.getUserFolder().getChildFile ("Dolm.settings"), settingsOptions());
@@ -206,14 +206,6 @@ void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         renderSlices (buffer, midi);
 }
 
-void BramorAudioProcessor::renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
-{
-    const int n = block.getNumSamples();
-
-    renderVoices (block, midi);
-    runOutputChain (block, n);
-}
-
 void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
 {
     // The synthesiser takes its lock, handles the events in time order and splits the rendering
@@ -221,41 +213,43 @@ void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const 
     // as a framework message, which copies a system-exclusive message (tuning) to the heap: those
     // go to it straight from the buffer instead, with the rendering split at them.
     const int n = block.getNumSamples();
-    if (std::none_of (midi.cbegin(), midi.cend(), isSysEx) || ! copyWithoutSysEx (midi))
+    if (std::none_of (midi.cbegin(), midi.cend(), isSysEx))
     {
         synth.renderNextBlock (block, midi, 0, n);
         return;
     }
 
+    // Asked to render part of a block, the synthesiser also handles every later event of the
+    // buffer at that part's end: each part gets only its own events.
     int start = 0;
-    for (const auto m : midi)
-    {
-        if (! isSysEx (m) || m.samplePosition < 0) // negative positions: ignored, as by the synthesiser
-            continue;
-        const int at = juce::jmin (n, juce::jmax (start, m.samplePosition));
-        if (at > start)
-            synth.renderNextBlock (block, midiWithoutSysEx, start, at - start);
+    size_t bytes = 0;
+    const auto renderUpTo = [&] (int position) {
+        const int at = juce::jmin (n, juce::jmax (start, position));
+        synth.renderNextBlock (block, partMidi, start, at - start);
+        partMidi.clear();
+        bytes = 0;
         start = at;
-        const juce::ScopedLock sl (synth.getLock());
-        synth.handleSystemExclusive (m.data, m.numBytes);
-    }
-    if (start < n)
-        synth.renderNextBlock (block, midiWithoutSysEx, start, n - start);
-}
-
-bool BramorAudioProcessor::copyWithoutSysEx (const juce::MidiBuffer& midi) noexcept
-{
-    midiWithoutSysEx.clear();
+    };
+    partMidi.clear();
     for (const auto m : midi)
     {
-        if (isSysEx (m))
+        if (m.samplePosition < 0) // ignored, as by the synthesiser
             continue;
+        if (isSysEx (m))
+        {
+            renderUpTo (m.samplePosition);
+            const juce::ScopedLock sl (synth.getLock());
+            synth.handleSystemExclusive (m.data, m.numBytes);
+            continue;
+        }
         // One event costs its bytes plus the buffer's per-event header; never grow the buffer.
-        if ((size_t) midiWithoutSysEx.data.size() + (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t) > sliceMidiCapacity)
-            return false;
-        midiWithoutSysEx.addEvent (m.data, m.numBytes, m.samplePosition);
+        const size_t size = (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t);
+        if (bytes + size > sliceMidiCapacity)
+            renderUpTo (m.samplePosition);
+        partMidi.addEvent (m.data, m.numBytes, m.samplePosition);
+        bytes += size;
     }
-    return true;
+    renderUpTo (n);
 }
 
 void BramorAudioProcessor::renderSlices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept

@@ -175,9 +175,6 @@ private:
     void renderSlices (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept;
     void renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
     void renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer&) noexcept;
-    /** Copies `midi` less its system-exclusive messages into midiWithoutSysEx; false when that
-        would not fit the reserved capacity. */
-    bool copyWithoutSysEx (const juce::MidiBuffer& midi) noexcept;
 
     /** Output chain: runs over the synthesiser's output of one rendered stretch (channels 0 and 1,
         numSamples from 0; may be 0). */
@@ -264,7 +261,7 @@ private:
     // MIDI of one slice of a long host block, and a block's MIDI without its system-exclusive
     // messages (capacity reserved in the constructor).
     static constexpr size_t sliceMidiCapacity = 65536;
-    juce::MidiBuffer sliceMidi, midiWithoutSysEx;
+    juce::MidiBuffer sliceMidi, partMidi;
 
     // 8. Settings file (editor preferences such as the zoom).
     DataFolders settingsFolders { "Dolm" };

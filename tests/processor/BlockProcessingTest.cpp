@@ -90,6 +90,21 @@ TEST_F (BlockTiming, EventsSplitTheRenderingWhereTheyFall)
     EXPECT_EQ (process (512, { { -5, on (70) } }), (Log { "render 0+512 of 512" }));
 }
 
+TEST_F (BlockTiming, EventsAroundTuningMessagesKeepTheirSamples)
+{
+    // A tuning message (system exclusive) splits the block where it falls; the notes after it
+    // in the same block still start at their own samples, never at the message's.
+    const uint8_t retune[] = { 0x7f, 0x7f, 0x08, 0x02, 0x00, 0x01, 64, 63, 0x7a, 0x71 };
+    const auto tuning = juce::MidiMessage::createSysExMessage (retune, (int) sizeof (retune));
+    EXPECT_EQ (process (512, { { 64, tuning }, { 256, on (60) }, { 300, on (62) }, { 400, tuning }, { 450, on (64) } }),
+               (Log { "render 0+64 of 512", "render 64+192 of 512", "on 60", "render 256+44 of 512", "move 62",
+                      "render 300+100 of 512", "render 400+50 of 512", "move 64", "render 450+62 of 512" }));
+
+    // At the block's start, and together with a note at its own sample.
+    EXPECT_EQ (process (512, { { 0, tuning }, { 192, on (65) }, { 192, tuning } }),
+               (Log { "render 0+192 of 512", "move 65", "render 192+320 of 512" }));
+}
+
 TEST_F (BlockTiming, AnEmptyBlockStillHandlesItsEvents)
 {
     EXPECT_EQ (process (0, { { 0, on (60) } }), (Log { "on 60" }));
