@@ -27,11 +27,16 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 DEFAULT_FAULTS = Path(__file__).resolve().parent / "faults.txt"
 
-# Every label of the release stage except the Standalone window checks (a virtual display, slow).
-RELEASE_LABELS = ["platform", "resources", "dsp", "bank", "voice", "reverb", "room", "presets",
-                  "processor", "render", "editor", "editor_art", "host", "lv2"]
+# Every label of the release stage except the Standalone's (its window checks need a virtual
+# display and are slow): a fault runs those only when it names the label.
+RELEASE_LABELS = ["platform", "resources", "dsp", "tuning", "bank", "voice", "reverb", "room", "presets",
+                  "processor", "render", "editor", "editor_art", "loudness", "host", "lv2"]
 # What a label's tests need built beyond test_<label>.
-EXTRA_TARGETS = {"render": ["dolm-render"], "host": ["Dolm_VST3"], "lv2": ["Dolm_LV2"]}
+EXTRA_TARGETS = {"render": ["dolm-render"], "host": ["Dolm_VST3"], "lv2": ["Dolm_LV2"],
+                 "standalone": ["Dolm_Standalone"]}
+# Sources compiled into the Standalone application only through its own target: a fault there is
+# built into it whatever the labels say, so that it is never left uncompiled.
+STANDALONE_SOURCES = ("src/standalone/", "src/plugin/")
 
 
 class Fault:
@@ -131,6 +136,11 @@ def failed_tests(log_text):
     return names
 
 
+def ran_no_tests(log_text):
+    """ctest found nothing to run (it then fails with --no-tests=error)."""
+    return "No tests were found" in log_text or re.search(r"\b0 tests failed out of 0\b", log_text) is not None
+
+
 def try_fault(fault, args, restorer, log):
     path = ROOT / fault.file
     original = path.read_bytes()
@@ -145,6 +155,8 @@ def try_fault(fault, args, restorer, log):
     targets = []
     for label in labels:
         targets += [f"test_{label}"] + EXTRA_TARGETS.get(label, [])
+    if fault.file.startswith(STANDALONE_SOURCES) and "Dolm_Standalone" not in targets:
+        targets.append("Dolm_Standalone")
 
     if args.check:
         return {"result": "pattern ok"}
@@ -157,15 +169,20 @@ def try_fault(fault, args, restorer, log):
         built = time.monotonic()
         mark = Path(log).stat().st_size
         cmd = ["ctest", "--test-dir", args.build_dir, f"-j{args.jobs}", "--timeout", str(args.timeout),
-               "--no-tests=error", "-L", "^(" + "|".join(labels) + ")$", "-LE", "standalone"]
+               "--no-tests=error", "-L", "^(" + "|".join(labels) + ")$"]
+        if "standalone" not in labels:
+            cmd += ["-LE", "standalone"]
         if fault.tests:
             cmd += ["-R", fault.tests]
         code = run(cmd, log, 3600)
         with open(log, "rb") as f:
             f.seek(mark)
-            names = failed_tests(f.read().decode(errors="replace"))
-        return {"result": "caught" if code != 0 else "not caught", "failed": names,
-                "build_seconds": round(built - began), "test_seconds": round(time.monotonic() - built)}
+            output = f.read().decode(errors="replace")
+        seconds = {"build_seconds": round(built - began), "test_seconds": round(time.monotonic() - built)}
+        if ran_no_tests(output):
+            # A run that tested nothing proves nothing: an error of the campaign, never "caught".
+            return {"result": "no tests", "detail": "no test matched the fault's labels and tests", **seconds}
+        return {"result": "caught" if code != 0 else "not caught", "failed": failed_tests(output), **seconds}
     finally:
         restorer.restore()
 
@@ -283,6 +300,9 @@ def main():
     print("\n" + report)
     if args.report:
         Path(args.report).write_text(report + "\n")
+    errors = [f.ident for f in faults if results.get(f.ident, {}).get("result") in ("no tests", "build failed", "pattern")]
+    if errors:
+        sys.exit("campaign errors (fix the faults file): " + ", ".join(errors))
 
 
 if __name__ == "__main__":
