@@ -263,10 +263,13 @@ def main():
     if not args.summarise:
         if not (build_dir / "CMakeCache.txt").exists():
             sys.exit(f"{build_dir} is not configured")
-        dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no", "src"], cwd=ROOT,
+        # The files the faults edit must be as committed: a fault applied to work in progress
+        # measures neither.
+        files = sorted({f.file for f in faults})
+        dirty = subprocess.run(["git", "status", "--porcelain", "--untracked-files=no", "--", *files], cwd=ROOT,
                                capture_output=True, text=True).stdout.strip()
         if dirty:
-            sys.exit("src/ has uncommitted changes; commit or stash them first:\n" + dirty)
+            sys.exit("files the faults edit have uncommitted changes; commit or stash them first:\n" + dirty)
 
         restorer = Restorer()
 
