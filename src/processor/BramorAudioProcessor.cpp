@@ -206,6 +206,14 @@ void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         renderSlices (buffer, midi);
 }
 
+void BramorAudioProcessor::renderVoicesAndOutputChain (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
+{
+    const int n = block.getNumSamples();
+
+    renderVoices (block, midi);
+    runOutputChain (block, n);
+}
+
 void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
 {
     // The synthesiser takes its lock, handles the events in time order and splits the rendering
