@@ -17,14 +17,21 @@ struct FakeProvider : PresetManagerController::PresetDataProvider
     juce::MemoryBlock sound = test::payloadOf (300, 42);
 };
 
-/** Every file dialogue answers with `answer` (by default none: cancelled). */
+/** Every file dialogue answers with `answer` (by default none: cancelled); the question about
+    replacing a file is recorded and answered with `replace` (by default no). */
 struct ScriptedDialogs : PresetFileDialogs
 {
     void chooseFileToImport (const juce::File&, Callback callback) override { callback (answer); }
     void chooseFileToExport (const juce::File&, Callback callback) override { callback (answer); }
-    void confirmOverwrite (const juce::File&, AnswerCallback reply) override { reply (false); }
+    void confirmOverwrite (const juce::File& file, AnswerCallback reply) override
+    {
+        askedToReplace.add (file.getFullPathName());
+        reply (replace);
+    }
 
     juce::File answer;
+    bool replace = false;
+    juce::StringArray askedToReplace;
 };
 
 /** Factory categories "Choirs" (Aah, Ooh) and "Solo" (Alto), the user subfolder "Mine" (Deep)
@@ -418,6 +425,43 @@ TEST_F (PresetBrowser, SaveIsGreyedAndWritesNothingOnAFactoryPresetAndUpdatesAUs
     provider.sound = test::payloadOf (300, 61);
     mouse.click (centreOf (save));
     EXPECT_EQ (test::readFile (userRoot().getChildFile ("Choir.dolmpreset")), test::wrapped (test::payloadOf (300, 61)));
+}
+} // namespace
+
+namespace
+{
+TEST_F (PresetBrowser, ExportOntoAnExistingFileAsksAndReplacesItOnlyWhenAllowed)
+{
+    const auto folder = folders.userBase().getChildFile ("exports");
+    const auto existing = test::writeFile (folder.getChildFile ("Mine.dolmpreset"), test::wrapped (test::payloadOf (300, 7)));
+    const auto oldBytes = test::readFile (existing);
+    auto exportClick = [this] { mouse.click (centreOf (view->getButtonRow().getExportButton())); };
+    auto filesInFolder = [&folder] { return folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(); };
+
+    view->openBrowser();
+    provider.sound = test::payloadOf (300, 20);
+    // Typed without the extension: the chooser asked about "Mine", not about the file written.
+    dialogs->answer = folder.getChildFile ("Mine");
+
+    dialogs->replace = false;
+    exportClick();
+    EXPECT_EQ (dialogs->askedToReplace, juce::StringArray ({ existing.getFullPathName() }));
+    EXPECT_EQ (test::readFile (existing), oldBytes) << "declined: the old preset stays as it was";
+    EXPECT_EQ (filesInFolder(), 1) << "and nothing is written beside it";
+
+    dialogs->replace = true;
+    exportClick();
+    EXPECT_EQ (dialogs->askedToReplace.size(), 2);
+    EXPECT_EQ (test::readFile (existing), test::wrapped (test::payloadOf (300, 20)));
+    EXPECT_EQ (filesInFolder(), 1);
+
+    // Chosen with its extension, the chooser itself has asked: no second question.
+    provider.sound = test::payloadOf (300, 21);
+    dialogs->answer = existing;
+    dialogs->replace = false;
+    exportClick();
+    EXPECT_EQ (dialogs->askedToReplace.size(), 2);
+    EXPECT_EQ (test::readFile (existing), test::wrapped (test::payloadOf (300, 21)));
 }
 } // namespace
 } // namespace dolm

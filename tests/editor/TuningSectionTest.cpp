@@ -170,6 +170,49 @@ TEST_F (TuningSectionTest, FadersSetA4AndTheGlideWithinTheirRanges)
     EXPECT_EQ (processor.getTuning().mode, TuningMode::equal) << "the faders leave the mode alone";
 }
 
+TEST_F (TuningSectionTest, TheGlideFaderGivesShortGlidesMostOfItsTravelAndDoubleClickRestoresTheDefault)
+{
+    auto& glide = section().getFader (TuningSection::glideFader);
+    auto handle = [&] { return editor->getLocalPoint (&glide, glide.getHandleBounds().getCentre()); };
+    auto shownSeconds = [&]
+    {
+        const auto text = section().getValueText (TuningSection::glideFader);
+        EXPECT_TRUE (text.endsWith (" s")) << text;
+        return text.upToFirstOccurrenceOf (" ", false, false).getDoubleValue();
+    };
+    const auto freshHandle = glide.getHandleBounds();
+
+    // From the left end, half the fader's width (54 of 107 pixels): a quarter of the 2 s range.
+    mouse.dragFrom (handle(), handle() - juce::Point<int> (400, 0));
+    ASSERT_EQ (processor.getTuning().glideSeconds, 0.0);
+    mouse.dragFrom (handle(), handle() + juce::Point<int> (54, 0));
+    EXPECT_NEAR (processor.getTuning().glideSeconds, 0.5, 0.015);
+    EXPECT_NEAR (shownSeconds(), processor.getTuning().glideSeconds, 1e-9) << "the read-out shows what plays";
+
+    // A glide of 0.5 s from a loaded state puts the handle back in the middle.
+    {
+        BramorAudioProcessor other;
+        TuningSettings settings;
+        settings.glideSeconds = 0.5;
+        ASSERT_TRUE (other.setTuning (settings).isEmpty());
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        test::runPendingMessages();
+    }
+    EXPECT_NEAR (glide.getHandleBounds().getCentreX(), glide.getWidth() / 2, 1);
+    EXPECT_EQ (section().getValueText (TuningSection::glideFader), "0.50 s");
+
+    // Double-click from the far end: the default 0.2 s, shown, played, and the handle where a
+    // fresh editor draws it.
+    mouse.dragFrom (handle(), handle() + juce::Point<int> (400, 0));
+    ASSERT_EQ (processor.getTuning().glideSeconds, 2.0);
+    test::MouseDriver::doubleClick (glide, glide.getHandleBounds().getCentre());
+    EXPECT_EQ (processor.getTuning().glideSeconds, 0.2);
+    EXPECT_EQ (section().getValueText (TuningSection::glideFader), "0.20 s");
+    EXPECT_EQ (glide.getHandleBounds(), freshHandle);
+}
+
 TEST_F (TuningSectionTest, LoadedFilesShowTheirNamesAndTheMappingClears)
 {
     const auto scale = file ("ptolemy.scl", test::scala::justMajor);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 namespace dolm
 {
@@ -58,6 +59,46 @@ TEST_F (Strip, AClickPlaysTheNoteUnderTheMouseLouderFurtherDownTheKey)
         EXPECT_GE (on[2].getIntValue(), c.minVelocity) << c.depth;
         EXPECT_LE (on[2].getIntValue(), c.maxVelocity) << c.depth;
         EXPECT_EQ (events[1], "off 60") << c.depth;
+    }
+}
+
+TEST_F (Strip, AClickOnABlackKeyPlaysThatKeyAndBesideOrBelowItTheWhiteKey)
+{
+    strip.setSize (KeyboardStrip::designWidth, KeyboardStrip::designHeight);
+    /** Clicks at `p`: the note and velocity played ({ -1, 0 } unless exactly one note began and ended). */
+    auto click = [this] (juce::Point<int> p) -> std::pair<int, int>
+    {
+        MouseDriver::click (keyboard(), p);
+        const auto events = midi.next();
+        if (events.size() != 2 || ! events[0].startsWith ("on ") || ! events[1].startsWith ("off "))
+            return { -1, 0 };
+        const auto on = juce::StringArray::fromTokens (events[0], " ", "");
+        return { on[1].getIntValue(), on[2].getIntValue() };
+    };
+    struct Case
+    {
+        const char* name;
+        int black, left, right; // the black key and the white keys showing on either side of it
+    };
+    for (auto c : { Case { "C#4", 61, 60, 62 }, Case { "D#4", 63, 62, 64 }, Case { "F#4", 66, 65, 67 },
+                    Case { "A#4", 70, 69, 71 } })
+    {
+        const auto key = keyboard().getRectangleForKey (c.black);
+        ASSERT_LT (key.getBottom(), (float) keyboard().getHeight() - 10.0f) << "black keys are the shorter ones";
+        const int x = juce::roundToInt (key.getCentreX());
+        const int upper = juce::roundToInt (key.getY() + key.getHeight() * 0.3f);
+
+        EXPECT_EQ (click ({ x, upper }).first, c.black) << c.name;
+        // Near its lower end a black key is loud, as a white key is near its lower end.
+        const auto low = click ({ x, juce::roundToInt (key.getY() + key.getHeight() * 0.92f) });
+        EXPECT_EQ (low.first, c.black) << c.name;
+        EXPECT_GE (low.second, 110) << c.name;
+
+        // Just left and right of it at the same height, and below it: white keys.
+        EXPECT_EQ (click ({ juce::roundToInt (key.getX()) - 3, upper }).first, c.left) << c.name;
+        EXPECT_EQ (click ({ juce::roundToInt (key.getRight()) + 3, upper }).first, c.right) << c.name;
+        const int below = x < juce::roundToInt (keyboard().getKeyStartPosition (c.right)) ? c.left : c.right;
+        EXPECT_EQ (click ({ x, juce::roundToInt (key.getBottom()) + 6 }).first, below) << c.name;
     }
 }
 
