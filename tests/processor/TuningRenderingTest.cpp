@@ -75,6 +75,28 @@ TEST_F (TuningRendering, ScalaScalesSoundAsTheirFilesSay)
     EXPECT_NEAR (sungFrequency (69), 432.0, 0.02);
 }
 
+TEST_F (TuningRendering, ReferencePitchMovesScalaTuningsOnEveryKey)
+{
+    // 19 equal steps: without a mapping A4 sings the reference pitch; with a mapping of the
+    // keys 60..72 only, the keys outside sing equal temperament on the reference pitch.
+    const char* partial = "0\n60\n72\n60\n69\n440.0\n0\n";
+    struct Case { double a4; const char* kbm; int key; double expected; };
+    const Case cases[] = {
+        { 415.0, nullptr, 69, 415.0 },
+        { 466.0, nullptr, 69, 466.0 },
+        { 415.0, partial, 57, 207.5 },
+        { 466.0, partial, 57, 233.0 },
+        { 415.0, partial, 76, 415.0 * std::pow (2.0, 7.0 / 12.0) },
+        { 466.0, partial, 76, 466.0 * std::pow (2.0, 7.0 / 12.0) },
+    };
+    for (const auto& c : cases)
+    {
+        useScala (test::scala::edo19, c.kbm, c.a4);
+        EXPECT_NEAR (test::cents (sungFrequency (c.key), c.expected), 0.0, 0.05)
+            << "A4 " << c.a4 << (c.kbm != nullptr ? ", keys 60..72 mapped" : ", no mapping") << ", key " << c.key;
+    }
+}
+
 TEST_F (TuningRendering, PitchWheelBendsAlongTheTuning)
 {
     // Bend range 4 keys on the just scale: C4 bent fully up reaches the pure third, E4.
@@ -87,6 +109,25 @@ TEST_F (TuningRendering, PitchWheelBendsAlongTheTuning)
     // key 64 (E): a hair below the pure third.
     const double fullUp = 4.0 * 8191.0 / 8192.0;
     EXPECT_NEAR (test::cents (bent, 261.6255653), 386.31 - (4.0 - fullUp) * (386.31 - 0.5 * (203.91 + 386.31)), 0.05);
+}
+
+TEST_F (TuningRendering, PitchWheelRisesEvenlyThroughARunOfUnmappedKeys)
+{
+    // The just scale without D: keys 61, 62 and 63 are silent between C4 and the pure third E4.
+    // With a range of 4 keys, each quarter of the wheel moves one key: a quarter of the third.
+    test::setPlain (*processor, Param::pitchBendRange, 4.0f);
+    test::setPlain (*processor, Param::pitchBendAttack, 0.0f);
+    useScala (test::scala::justMajor, "12\n0\n127\n60\n60\n261.6255653\n7\n0\nx\nx\nx\n2\n3\nx\n4\nx\n5\nx\n6\n");
+    const int step = 9600;
+    std::vector<TimedMidi> events { { 0, noteOn (60) } };
+    for (int k = 1; k <= 3; ++k)
+        events.push_back ({ k * step, juce::MidiMessage::pitchWheel (1, 8192 + 2048 * k) });
+    const auto out = render (events, 4 * step);
+    for (int k = 0; k <= 3; ++k)
+    {
+        const double f = test::meanFrequency (out.getReadPointer (0), k * step + 1200, (k + 1) * step, rate);
+        EXPECT_NEAR (test::cents (f, 261.6255653), k * 386.3137 / 4.0, 0.1) << "wheel at key " << k;
+    }
 }
 
 TEST_F (TuningRendering, MidiTuningMessagesRetuneKeys)
@@ -217,6 +258,33 @@ TEST_F (TuningRendering, SavedStateRestoresTheTuningInANewInstance)
     processor->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_TRUE (processor->getTuning() == t);
     EXPECT_NEAR (test::cents (sungFrequency (64), equalTempered (64)), -13.69, 0.05);
+}
+
+TEST_F (TuningRendering, PureIntonationComesBackFromAStateAndAPreset)
+{
+    usePure (0.05);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto preset = processor->getPresetData();
+
+    for (bool asPreset : { false, true })
+    {
+        SCOPED_TRACE (asPreset ? "preset" : "state");
+        processor = makeProcessor(); // equal temperament, legato on
+        if (asPreset)
+            processor->setPresetData (preset.getData(), preset.getSize());
+        else
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (processor->getTuning().mode, TuningMode::pure);
+        EXPECT_DOUBLE_EQ (processor->getTuning().glideSeconds, 0.05);
+
+        // A held triad settles into a pure third and fifth.
+        const auto out = render ({ { 0, noteOn (60) }, { 0, noteOn (64) }, { 0, noteOn (67) } }, 48000);
+        const float* x = out.getReadPointer (0);
+        const double c = peakFrequency (x, 4800, 48000, equalTempered (60));
+        EXPECT_NEAR (test::cents (peakFrequency (x, 4800, 48000, equalTempered (64)), c), 386.31, 1.0);
+        EXPECT_NEAR (test::cents (peakFrequency (x, 4800, 48000, equalTempered (67)), c), 701.96, 1.0);
+    }
 }
 
 TEST_F (TuningRendering, StatesAndPresetsFromBeforeTuningSoundAsBefore)

@@ -92,6 +92,51 @@ TEST_F (RenderSources, StatesAndPresetsShapeTheSound)
     EXPECT_GT (renderPeak ({ "--preset", "Choirs/Hush", "--set", "Output Gain=0.8" }), 1.0e-3f);
 }
 
+TEST_F (RenderSources, AStateInPureIntonationSingsChordsInPureIntervals)
+{
+    BramorAudioProcessor processor (std::make_unique<StandardErrorReporter>());
+    processor.setLegatoMode (false);
+    TuningSettings pure;
+    pure.mode = TuningMode::pure;
+    pure.glideSeconds = 0.05;
+    ASSERT_EQ (processor.setTuning (pure), "");
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto stateFile = dir.getChildFile ("pure.state");
+    ASSERT_TRUE (stateFile.replaceWithData (state.getData(), state.getSize()));
+
+    // C major held for a second, sung with a steady pitch.
+    juce::MidiMessageSequence track;
+    for (int note : { 60, 64, 67 })
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0.0);
+        track.addEvent (juce::MidiMessage::noteOff (1, note), 1920.0);
+    }
+    const auto chordFile = dir.getChildFile ("chord.mid");
+    {
+        juce::MidiFile midi;
+        midi.setTicksPerQuarterNote (960);
+        midi.addTrack (track);
+        juce::FileOutputStream stream (chordFile);
+        ASSERT_TRUE (stream.openedOk() && midi.writeTo (stream));
+    }
+    const auto r = runRenderer ({ "--state", stateFile.getFullPathName(), "--set", "Voice Randomness=0", "--set", "Voice Fluctuation=0",
+                                  "--set", "Pitch LFO Range=0", "--set", "Room Level=0", "--set", "Reverb Level=0", "--quiet",
+                                  chordFile.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (out), true));
+    ASSERT_NE (reader, nullptr);
+    const int from = (int) (0.2 * reader->sampleRate), to = (int) (0.9 * reader->sampleRate);
+    juce::AudioBuffer<float> audio (2, to);
+    reader->read (&audio, 0, to, 0, true, true);
+    const float* x = audio.getReadPointer (0);
+    const double c = test::peakFrequency (x, from, to, test::noteFrequency (60), reader->sampleRate);
+    EXPECT_NEAR (test::cents (test::peakFrequency (x, from, to, test::noteFrequency (64), reader->sampleRate), c), 386.31, 1.5);
+    EXPECT_NEAR (test::cents (test::peakFrequency (x, from, to, test::noteFrequency (67), reader->sampleRate), c), 701.96, 1.5);
+}
+
 TEST_F (RenderSources, VoiceTypeOptionFollowsTheStateAndThePreset)
 {
     // A state and a preset of the "Male" voice type, whose material is not installed (silence).

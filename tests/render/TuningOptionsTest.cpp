@@ -72,6 +72,24 @@ TEST_F (RenderTuning, TuningOptionsMoveTheSungPitch)
     EXPECT_NEAR (test::cents (sungFrequency ({ "--tuning", "pure" }), equal440), 0.0, 0.05);
 }
 
+TEST_F (RenderTuning, A4TakesBothEndsOfItsRangeAndNothingBeyond)
+{
+    // Both ends sing: the same note a whole 466:415 apart.
+    const double low = sungFrequency ({ "--a4", "415" });
+    const double high = sungFrequency ({ "--a4", "466" });
+    ASSERT_GT (low, 0.0);
+    EXPECT_NEAR (test::cents (high, low), test::cents (466.0, 415.0), 0.2);
+
+    for (const char* beyond : { "414.9", "466.1" })
+    {
+        out.deleteFile();
+        const auto r = runRenderer ({ "--a4", beyond, midiFile.getFullPathName(), out.getFullPathName() });
+        EXPECT_NE (r.exitCode, 0) << beyond;
+        EXPECT_TRUE (r.output.contains ("A4 must be between 415 and 466 Hz, got '" + juce::String (beyond) + "'")) << r.output;
+        EXPECT_FALSE (out.exists()) << beyond;
+    }
+}
+
 TEST_F (RenderTuning, BadTuningOptionsNameTheProblemAndWriteNothing)
 {
     const auto wav = out.getFullPathName(), midi = midiFile.getFullPathName();

@@ -109,6 +109,45 @@ TEST (MidiTuning, OctaveTuningMovesEveryKeyOfAClass)
     EXPECT_NEAR (table.frequency (69), 440.0, 1e-9);
 }
 
+TEST (MidiTuning, OctaveTuningMovesEachClassByItsCentsInBothForms)
+{
+    // Twelve different offsets, C to B, every one exactly representable in both forms: the
+    // 1-byte form counts whole cents from 64, the 2-byte form 100/8192 cent steps from 0x2000.
+    const double offsets[12] = { -64.0, -50.0, -25.0, -12.0, -1.0, 0.0, 1.0, 12.0, 25.0, 50.0, 63.0, 7.0 };
+    const double fineOffsets[12] = { -100.0, -75.0, -50.0, -12.5, -0.78125, 0.0, 0.78125, 12.5, 25.0, 50.0, 75.0,
+                                     99.98779296875 };
+    struct Case { const char* name; uint8_t form; const double* cents; };
+    for (const auto& c : { Case { "1-byte", 0x08, offsets }, Case { "2-byte", 0x09, fineOffsets } })
+    {
+        // Real time, naming channels 15 and 16.
+        Bytes message { 0x7f, 0x7f, 0x08, c.form, 0x03, 0x00, 0x00 };
+        for (int pc = 0; pc < 12; ++pc)
+        {
+            if (c.form == 0x08)
+            {
+                message.push_back ((uint8_t) (64 + (int) c.cents[pc]));
+            }
+            else
+            {
+                const int value = 0x2000 + (int) std::lround (c.cents[pc] * 81.92);
+                message.push_back ((uint8_t) (value >> 7));
+                message.push_back ((uint8_t) (value & 0x7f));
+            }
+        }
+
+        auto table = TuningTable::equalTemperament();
+        const auto result = send (message, table);
+        EXPECT_TRUE (result.applied) << c.name;
+        EXPECT_TRUE (result.realTime) << c.name;
+        for (int key = 0; key < 128; ++key)
+        {
+            const double equal = 440.0 * std::pow (2.0, (key - 69) / 12.0);
+            EXPECT_NEAR (centsBetween (table.frequency (key), equal), c.cents[key % 12], 1e-6) << c.name << ", key " << key;
+            EXPECT_TRUE (result.changed (key)) << c.name << ", key " << key;
+        }
+    }
+}
+
 TEST (MidiTuning, OtherAndBrokenMessagesChangeNothing)
 {
     const Bytes cases[] = {

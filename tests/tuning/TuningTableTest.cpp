@@ -87,6 +87,29 @@ TEST (TuningTable, ReferenceFrequencyAndPitch)
     EXPECT_NEAR (centsBetween (partial.frequency (61), partial.frequency (60)), 63.158, 1e-3);
 }
 
+TEST (TuningTable, FormalOctaveDegreeZeroRepeatsTheMappingAtTheScalesPeriod)
+{
+    // Twelve-key patterns over scales of another size: a formal octave of 0 means "one period".
+    struct Case { const char* name; const char* scl; const char* kbm; double period; };
+    const Case cases[] = {
+        { "just major on the white keys", test::scala::justMajor,
+          "12\n0\n127\n60\n60\n261.6255653\n0\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n", 2.0 },
+        { "Bohlen-Pierce, twelve of thirteen degrees", test::scala::bohlenPierce,
+          "12\n0\n127\n60\n60\n261.6255653\n0\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", 3.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto t = scalaTable (c.scl, c.kbm);
+        EXPECT_NEAR (t.frequency (60), 261.6255653, 1e-9) << c.name;
+        for (int key : { 24, 48, 50, 60, 64, 67, 71, 72, 84, 95 })
+            EXPECT_NEAR (t.frequency (key + 12) / t.frequency (key), c.period, 1e-12) << c.name << ", key " << key;
+    }
+    // Within one repetition the degrees are the scale's: E4 a pure third, G3 a pure fourth below.
+    const auto just = scalaTable (test::scala::justMajor, cases[0].kbm);
+    EXPECT_NEAR (just.frequency (64) / just.frequency (60), 1.25, 1e-12);
+    EXPECT_NEAR (just.frequency (55) / just.frequency (60), 0.75, 1e-12);
+}
+
 TEST (TuningTable, ExtremeMappingsStayWithinTheFrequencyLimits)
 {
     // Each repetition of the pattern five octaves up: most keys hit a limit, and the silent keys
