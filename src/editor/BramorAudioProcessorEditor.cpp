@@ -352,6 +352,11 @@ bool BramorAudioProcessorEditor::isApplicablePresetData (const void* data, size_
     return checkState (data, size).isEmpty();
 }
 
+void BramorAudioProcessorEditor::presetLoaded (int32_t categoryHash, int32_t presetHash)
+{
+    audioProcessor.presetChosenInBrowser (categoryHash, presetHash);
+}
+
 juce::Rectangle<int> BramorAudioProcessorEditor::getPopupBounds (int index)
 {
     switch (index)

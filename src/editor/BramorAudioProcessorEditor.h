@@ -51,6 +51,7 @@ public:
     juce::MemoryBlock getPresetData() override;
     void setPresetData (const void* data, size_t size) override;
     bool isApplicablePresetData (const void* data, size_t size) override;
+    void presetLoaded (int32_t categoryHash, int32_t presetHash) override;
 
     void timerCallback() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -2,6 +2,7 @@
 
 #include "processor/TableParameter.h"
 
+#include "presets/PresetFormat.h"
 #include "voice/WaveSound.h"
 #include "voice/WaveVoice.h"
 
@@ -37,6 +38,7 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
     synth.setCurrentPlaybackSampleRate (hostSampleRate);
     sliceMidi.ensureSize (sliceMidiCapacity);
     partMidi.ensureSize (sliceMidiCapacity);
+    partEndMidi.ensureSize (sliceMidiCapacity);
 
     settings = std::make_unique<juce::PropertiesFile> (
         settingsFolders.getUserFolder().getChildFile ("Dolm.settings"), settingsOptions());
@@ -68,6 +70,7 @@ BramorAudioProcessor::BramorAudioProcessor (std::unique_ptr<MissingFilesReporter
     applyStartupState (stateAccess);
     applyingState = false;
     updateSuspension();
+    currentProgram = programOfCurrentPreset();
 }
 
 void BramorAudioProcessor::updateSuspension()
@@ -85,6 +88,53 @@ void BramorAudioProcessor::applyState (const void* data, size_t size, bool fromP
     readState (data, size, fromPresetManager, stateAccess);
     applyingState = false;
     updateSuspension();
+    if (! fromPresetManager) // a host state names the preset it came from
+        currentProgram = programOfCurrentPreset();
+}
+
+//==============================================================================
+int BramorAudioProcessor::programOfCurrentPreset() const
+{
+    const auto current = presetLibrary.getCurrentPreset();
+    if (! current.valid)
+        return -1;
+    return factoryPrograms.indexOf (presetLibrary.getCategoryDisplayName (current.categoryIndex), current.name);
+}
+
+const juce::String BramorAudioProcessor::getProgramName (int index)
+{
+    if (const auto* program = factoryPrograms.get (index))
+        return program->name;
+    return index == 0 && factoryPrograms.size() == 0 ? "Default" : juce::String();
+}
+
+void BramorAudioProcessor::setCurrentProgram (int index)
+{
+    // The preset browser's steps: the whole file, its payload, then the sound and the record.
+    const auto* program = factoryPrograms.get (index);
+    if (program == nullptr)
+        return;
+    const auto bytes = readPresetFileBytes (program->file);
+    const auto payload = bytes ? unwrapPresetData (*bytes) : std::nullopt;
+    if (! payload)
+        return; // a missing or damaged file changes nothing
+
+    setPresetData (payload->data, payload->size);
+    presetLibrary.selectPresetByName (program->category, program->preset);
+    currentProgram = index;
+    sendChangeMessage(); // an open editor shows the preset as current
+}
+
+void BramorAudioProcessor::presetChosenInBrowser (int32_t categoryHash, int32_t presetHash)
+{
+    int chosen = -1;
+    for (int i = 0; i < factoryPrograms.size() && chosen < 0; ++i)
+        if (const auto* program = factoryPrograms.get (i);
+            nameHash (program->category) == categoryHash && nameHash (program->preset) == presetHash)
+            chosen = i;
+    // A user preset is no program: the host keeps showing the last one it knew.
+    if (currentProgram.exchange (chosen) != chosen && chosen >= 0)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 juce::MemoryBlock BramorAudioProcessor::getPresetData()
@@ -228,17 +278,31 @@ void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const 
     }
 
     // Asked to render part of a block, the synthesiser also handles every later event of the
-    // buffer at that part's end: each part gets only its own events.
-    int start = 0;
+    // buffer at that part's end, and the first of them twice. So each part gets only the events
+    // before its end; those at its end (before a tuning message at the same sample) are handed
+    // over alone once it is rendered. Events wait in partMidi, those at the latest event's
+    // sample in partEndMidi. Every event here lies within the block (processBlock sees to it).
+    int start = 0, latest = -1;
     size_t bytes = 0;
+    partMidi.clear();
+    partEndMidi.clear();
+    const auto settleLatest = [this] {
+        for (const auto e : partEndMidi)
+            partMidi.addEvent (e.data, e.numBytes, e.samplePosition);
+        partEndMidi.clear();
+    };
     const auto renderUpTo = [&] (int position) {
         const int at = juce::jmin (n, juce::jmax (start, position));
+        if (latest < at)
+            settleLatest();
         synth.renderNextBlock (block, partMidi, start, at - start);
+        synth.renderNextBlock (block, partEndMidi, at, 0);
         partMidi.clear();
+        partEndMidi.clear();
         bytes = 0;
         start = at;
     };
-    partMidi.clear();
+
     for (const auto m : midi)
     {
         if (m.samplePosition < 0) // ignored, as by the synthesiser
@@ -250,11 +314,16 @@ void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const 
             synth.handleSystemExclusive (m.data, m.numBytes);
             continue;
         }
-        // One event costs its bytes plus the buffer's per-event header; never grow the buffer.
+        // One event costs its bytes plus the buffer's per-event header; never grow the buffers.
         const size_t size = (size_t) m.numBytes + sizeof (int32_t) + sizeof (uint16_t);
         if (bytes + size > sliceMidiCapacity)
             renderUpTo (m.samplePosition);
-        partMidi.addEvent (m.data, m.numBytes, m.samplePosition);
+        if (m.samplePosition > latest)
+        {
+            settleLatest();
+            latest = m.samplePosition;
+        }
+        partEndMidi.addEvent (m.data, m.numBytes, m.samplePosition);
         bytes += size;
     }
     renderUpTo (n);

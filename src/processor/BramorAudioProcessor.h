@@ -5,6 +5,7 @@
 #include "platform/DataFolders.h"
 #include "presets/PresetLibrary.h"
 #include "params/ParameterTable.h"
+#include "processor/FactoryPrograms.h"
 #include "processor/StateBlob.h"
 #include "room/OutputChain.h"
 #include "voice/LfoCoefficientTable.h"
@@ -58,10 +59,14 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; } // hosts list the one program by name
+    /** The programs are the factory presets (FactoryPrograms), in the browser's order; without
+        installed factory presets there is one, "Default", the sound a new instance starts with.
+        Choosing a program loads its preset as the preset browser does, on the calling thread
+        with the same rules as setStateInformation. The current program follows the browser. */
+    int getNumPrograms() override { return juce::jmax (1, factoryPrograms.size()); }
+    int getCurrentProgram() override { return juce::jmax (0, currentProgram.load (std::memory_order_relaxed)); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -157,6 +162,11 @@ public:
     void setPresetData (const void* data, size_t size);
 
     PresetLibrary& getPresetLibrary() noexcept { return presetLibrary; }
+    const FactoryPrograms& getFactoryPrograms() const noexcept { return factoryPrograms; }
+
+    /** Told by the preset browser after it loaded a library preset (message thread): the host's
+        current program follows when the preset is a factory one. */
+    void presetChosenInBrowser (int32_t categoryHash, int32_t presetHash);
 
     OutputChain& getOutputChain() noexcept { return outputChain; }
     WaveSynth& getSynth() noexcept { return synth; }
@@ -257,11 +267,15 @@ private:
     // 7. The preset library, scanned at construction.
     PresetLibrary presetLibrary;
     StateAccess stateAccess { *this };
+    FactoryPrograms factoryPrograms { presetLibrary };
+    std::atomic<int> currentProgram { -1 }; // the factory program the sound came from, or -1
+    /** The factory program of the library's current preset, or -1. */
+    int programOfCurrentPreset() const;
 
     // MIDI of one slice of a long host block, and a block's MIDI without its system-exclusive
     // messages (capacity reserved in the constructor).
     static constexpr size_t sliceMidiCapacity = 65536;
-    juce::MidiBuffer sliceMidi, partMidi;
+    juce::MidiBuffer sliceMidi, partMidi, partEndMidi;
 
     // 8. Settings file (editor preferences such as the zoom).
     DataFolders settingsFolders { "Dolm" };
