@@ -127,4 +127,41 @@ TEST (ParameterTable, TypedTextInOtherUnitsAndNames)
     EXPECT_FLOAT_EQ (gain.getValueForText ("rubbish"), gain.getValue());
     EXPECT_EQ (gain.getText (gain.getValueForText ("-6 dB"), 100), "-6.00 dB");
 }
+// Levels typed in decibels, as a host's text field or the editor takes them: the gain parameters
+// land on that gain (their range is linear in gain), the gain LFO on a dip of that depth whether
+// it is typed as a cut ("-6 dB") or a depth ("6 dB"); each reads back as the level typed.
+TEST (ParameterTable, TypedDecibelsGiveThatGainOrDepth)
+{
+    struct Case { int index; const char* typed; float plain; const char* reads; };
+    const auto gain = [] (double db) { return (float) std::pow (10.0, db / 20.0); };
+    const auto dip = [] (double db) { return 1.0f - (float) std::pow (10.0, -db / 20.0); }; // LFO at its bottom: 1 - range
+    const Case cases[] = {
+        { Param::outputGain, "-6 dB", gain (-6.0), "-6.00 dB" },
+        { Param::outputGain, "-12", gain (-12.0), "-12.0 dB" },
+        { Param::outputGain, "0 dB", 1.0f, "0.00 dB" },
+        { Param::gainSustain, "-3 dB", gain (-3.0), "-3.00 dB" },
+        { Param::gainSustain, "-40dB", gain (-40.0), "-40.0 dB" },
+        { Param::reverbLevel, " -20 DB ", gain (-20.0), "-20.0 dB" },
+        { Param::reverbLevel, "+2 dB", 1.0f, "0.00 dB" }, // above the top
+        { Param::roomLevel, "-9.54", 3.0f * gain (-9.54), "-9.54 dB" },
+        { Param::roomLevel, "-1.5 dB", 3.0f * gain (-1.5), "-1.50 dB" },
+        { Param::gainLfoRange, "-6 dB", dip (6.0), "6.00 dB" },
+        { Param::gainLfoRange, "-3 dB", dip (3.0), "3.00 dB" },
+        { Param::gainLfoRange, "-3", dip (3.0), "3.00 dB" },
+        { Param::gainLfoRange, "3", dip (3.0), "3.00 dB" },
+        { Param::gainLfoRange, "-1.5dB", dip (1.5), "1.50 dB" },
+        { Param::gainLfoRange, "+4.5 dB", dip (4.5), "4.50 dB" },
+        { Param::gainLfoRange, "-9 dB", 0.5f, "6.00 dB" }, // deeper than the deepest dip
+    };
+
+    BramorAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        auto& parameter = *processor.getParameters()[c.index];
+        SCOPED_TRACE (juce::String (parameterTable[(size_t) c.index].name) + " typed \"" + c.typed + "\"");
+        const float normalised = parameter.getValueForText (c.typed);
+        EXPECT_NEAR (processor.getParameterAt (c.index).convertFrom0to1 (normalised), c.plain, 1.0e-5f);
+        EXPECT_EQ (parameter.getText (normalised, 100), juce::String (c.reads));
+    }
+}
 } // namespace dolm
