@@ -1,7 +1,7 @@
 // The factory presets stay levelled: on the reference phrase every one sings within a few LU of
 // the others, and none passes -1 dBTP on the loud eight-note chord. Short renders of the passages
-// dolm-loudness levels them on. The gains the tool works out from those figures are rendered on
-// the loud chord again and must keep every preset under the tool's own ceiling.
+// dolm-loudness levels them on. The gains the tool works out from those figures must keep every
+// preset under the tool's own ceiling on the loud chord (rendered again where a gain changes).
 
 #include "PresetLevels.h"
 #include "processor/BramorAudioProcessor.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace dolm::loudness
 {
@@ -58,11 +59,12 @@ TEST (FactoryPresetLevels, EvenLoudnessOnThePhraseAndHeadroomOnTheDenseChord)
     EXPECT_LE (loudest - quietest, 4.0) << table;
     EXPECT_GT (startUp, -30.0) << "the start-up preset is far too quiet\n" << table;
 
-    // The levelled gains, rendered: every preset under the ceiling on the loud chord.
+    // The levelled gains on the loud chord: every preset under the ceiling, at the peak the tool
+    // reports. A preset whose gain changes is rendered again with its new gain.
     const LevelGoals goals;
     const auto levelled = level (presets, figures, goals);
     ASSERT_EQ (levelled.size(), presets.size());
-    BramorAudioProcessor gainWriter;
+    std::unique_ptr<BramorAudioProcessor> gainWriter;
     for (size_t i = 0; i < presets.size(); ++i)
     {
         SCOPED_TRACE (presets[i].label() + ": levelled gain " + juce::String (levelled[i].gain, 3) + " (shipped "
@@ -70,9 +72,15 @@ TEST (FactoryPresetLevels, EvenLoudnessOnThePhraseAndHeadroomOnTheDenseChord)
         EXPECT_GT (levelled[i].gain, 0.0f);
         EXPECT_LE (levelled[i].gain, 1.0f);
 
-        const auto audio = renderPassage (withOutputGain (gainWriter, presets[i], levelled[i].gain), Passage::denseChordLoud, error);
-        ASSERT_TRUE (error.empty()) << error;
-        const auto peak = measureStereo (audio.getReadPointer (0), audio.getReadPointer (1), (size_t) audio.getNumSamples(), referenceRate).truePeakDbtp;
+        double peak = figures[i][Passage::denseChordLoud].truePeakDbtp;
+        if (levelled[i].gain != presets[i].outputGain)
+        {
+            if (gainWriter == nullptr)
+                gainWriter = std::make_unique<BramorAudioProcessor>();
+            const auto audio = renderPassage (withOutputGain (*gainWriter, presets[i], levelled[i].gain), Passage::denseChordLoud, error);
+            ASSERT_TRUE (error.empty()) << error;
+            peak = measureStereo (audio.getReadPointer (0), audio.getReadPointer (1), (size_t) audio.getNumSamples(), referenceRate).truePeakDbtp;
+        }
         EXPECT_LE (peak, goals.truePeakCeiling + 0.005) << "over the ceiling on the loud chord";
         EXPECT_NEAR (peak, levelled[i].chordTruePeak, 0.05) << "not the peak the tool reports";
     }
