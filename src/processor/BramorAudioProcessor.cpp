@@ -190,6 +190,7 @@ void BramorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSiz
 
     singerMaterial.prepareToPlay (rate);
     warmUp (maximumBlockSize);
+    transportWatch.forget();
 }
 
 void BramorAudioProcessor::warmUp (int maximumBlockSize)
@@ -230,6 +231,30 @@ void BramorAudioProcessor::stopVoicesAndForgetHistory() noexcept
     synth.forgetHistory();
 }
 
+void BramorAudioProcessor::restartFreeRunningState() noexcept
+{
+    {
+        const juce::ScopedLock voices (synth.getLock());
+        bool sounding = false;
+        for (int i = 0; i < synth.getNumVoices(); ++i)
+            sounding = sounding || synth.getVoice (i)->isVoiceActive();
+
+        if (! sounding)
+        {
+            synth.forgetHistory();
+        }
+        else
+        {
+            // The next notes draw as after reset(); the sounding ones keep what they started with.
+            synth.getRandomSource().reset();
+            for (int i = 0; i < synth.getNumVoices(); ++i)
+                if (auto* voice = dynamic_cast<LegatoVoice*> (synth.getVoice (i)); voice != nullptr && ! voice->isVoiceActive())
+                    voice->forgetHistory();
+        }
+    }
+    outputChain.restart (plainValues);
+}
+
 void BramorAudioProcessor::refreshPlainValues() noexcept
 {
     for (int i = 0; i < numParameters; ++i)
@@ -248,7 +273,12 @@ void BramorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (isSuspended())
         return;
 
+    // An export starting at a position sounds the same whatever ran before: a transport that
+    // starts or jumps restarts what runs on by itself. Without a play head nothing changes.
     const int n = buffer.getNumSamples();
+    if (transportWatch.startsOrJumps (getPlayHead(), n))
+        restartFreeRunningState();
+
     const bool eventsWithinBlock = midi.isEmpty() || n == 0 || midi.getLastEventTime() < n;
     if (n <= maxRenderSlice && eventsWithinBlock)
         renderVoicesAndOutputChain (buffer, midi);

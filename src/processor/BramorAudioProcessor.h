@@ -7,6 +7,7 @@
 #include "params/ParameterTable.h"
 #include "processor/FactoryPrograms.h"
 #include "processor/StateBlob.h"
+#include "processor/TransportWatch.h"
 #include "room/OutputChain.h"
 #include "voice/LfoCoefficientTable.h"
 #include "voice/WaveSynth.h"
@@ -179,6 +180,11 @@ public:
 private:
     void refreshPlainValues() noexcept;
     void stopVoicesAndForgetHistory() noexcept;
+    /** The host's transport started or jumped (audio thread, between blocks): the random source
+        and the silent voices' alternations start again as after reset(), and the output chain
+        restarts (OutputChain::restart: afresh when it is silent, with its tail otherwise). A
+        sounding note goes on as it was. */
+    void restartFreeRunningState() noexcept;
     /** Runs the voices and the output chain once on throwaway blocks and starts afresh, as
         reset() does: the first block a host plays finds their code and data in the caches. */
     void warmUp (int maximumBlockSize);
@@ -291,6 +297,7 @@ private:
     // 11. Processor-level settings and block state.
     double hostSampleRate = 44100.0;
     double preparedRate = 0.0;
+    TransportWatch transportWatch; // audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BramorAudioProcessor)
 };

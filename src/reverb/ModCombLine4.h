@@ -56,8 +56,20 @@ public:
 
     /** LFO phase increment per sample, in table entries, per lane. */
     void setPhaseIncrement (Vec4 entriesPerSample) noexcept { increment = entriesPerSample; }
-    /** The LFO back to its first phase, as after construction. */
-    void restartModulation() noexcept { phase = Vec4 (0.0f); }
+    /** The LFO back to its first phase, as after construction (a fade in progress ends). */
+    void restartModulation() noexcept
+    {
+        phase = Vec4 (0.0f);
+        fadeRemaining = 0;
+        restartPending = false;
+    }
+
+    /** The LFO back to its first phase while the line still rings: over the next `fadeSamples`
+        samples the output crossfades from the moving tap at the old phase to the one at the new
+        phase, so the output never jumps (the feedback reads the fixed tap, which the phase does
+        not move). A restart asked for while a fade runs follows when it ends, at the phase the
+        LFO would then have reached from that request. */
+    void restartModulationSmoothly (int fadeSamples) noexcept;
     /** Largest distance of the moving tap behind the fixed one, in samples, per lane (kept
         below the line's length). */
     void setDepth (Vec4 samples) noexcept { depth = min (samples, Vec4 ((float) (length - 2))); }
@@ -75,6 +87,10 @@ public:
     void processBlock (const Vec4* x, Vec4* out, int n) noexcept;
 
 private:
+    template <bool fading>
+    void run (const Vec4* x, Vec4* out, int n) noexcept;
+    void beginFade() noexcept;
+
     const float* sine;
     std::unique_ptr<Vec4[]> owned { new Vec4[2] }; // the frames when allocate() is given no arena
     Vec4* frames = owned.get();
@@ -86,5 +102,11 @@ private:
     Vec4 delay, fraction, oneMinusFraction { 1.0f }, previous;
 
     Vec4 state, phase, increment, depth;
+
+    // Restart crossfade: the LFO phase the output fades away from, the samples left and the
+    // fade's length; a restart asked for during a fade, and the new phase it was asked at.
+    Vec4 fadingPhase, pendingOffset;
+    int fadeRemaining = 0, fadeLength = 1;
+    bool restartPending = false;
 };
 } // namespace dolm

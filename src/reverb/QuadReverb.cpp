@@ -250,6 +250,13 @@ void QuadReverb::reset() noexcept
     modRight.restartModulation();
 }
 
+void QuadReverb::restartModulation() noexcept
+{
+    const int fade = std::max (1, (int) std::lround (restartFadeSeconds * rate));
+    modLeft.restartModulationSmoothly (fade);
+    modRight.restartModulationSmoothly (fade);
+}
+
 void QuadReverb::startPendingPreDelayChange() noexcept
 {
     if (! preDelayMs.isRamping() || preDelay.isCrossfading())

@@ -74,6 +74,12 @@ public:
         meanwhile. */
     void reset() noexcept;
 
+    /** The modulation back at its first phase while the tail rings on: each modulated comb's
+        output crossfades from the old phase to the new one over restartFadeSeconds, so nothing
+        jumps. The tail, the settings and the glides stay. Allocates nothing. */
+    void restartModulation() noexcept;
+    static constexpr float restartFadeSeconds = 0.05f;
+
     /** Replaces both channels with the reverb return. Any block length. */
     void process (float* left, float* right, int numSamples) noexcept;
 

@@ -49,6 +49,7 @@ void OutputChain::prepare (double hostRate, int maximumBlockSize, const PlainVal
     meterPeakR.store (0.0f);
 
     workingRate = workingSampleRate (hostRate);
+    quietWindow = (int) std::ceil (quietSeconds * workingRate);
     outputLowPass.setCoefficients (outputLowPassCoefficients (workingRate));
 
     reverb.prepare (hostRate);
@@ -78,6 +79,15 @@ void OutputChain::reset (const PlainValues& values) noexcept
     reverb.setDecayTimeTarget (decayTimeFor (values));
     reverb.setWidthTarget (normalised (values, Param::reverbWidth));
     reverb.reset();
+    quietSamples = quietWindow;
+}
+
+void OutputChain::restart (const PlainValues& values) noexcept
+{
+    if (isQuiet())
+        reset (values);
+    else
+        reverb.restartModulation();
 }
 
 void OutputChain::setReverbType (int index)
@@ -135,6 +145,7 @@ void OutputChain::process (float* left, float* right, int numSamples, const Plai
 
     raise (meterPeakL, peakL);
     raise (meterPeakR, peakR);
+    quietSamples = std::max (peakL, peakR) < silenceLevel ? std::min (quietSamples + n, quietWindow) : 0;
 }
 
 void OutputChain::processSlice (float* left, float* right, int n, int room, float& peakL, float& peakR) noexcept

@@ -44,6 +44,20 @@ public:
         thread; the caller makes sure process() does not run at the same time. */
     void reset (const PlainValues& values) noexcept;
 
+    /** The host's transport started or jumped. When the output has stayed below silenceLevel
+        for quietSeconds (nothing rings that the restart could cut), exactly as reset(), so that
+        what follows repeats bit for bit; otherwise the tail rings on and only the reverb's
+        modulation restarts, fading over from its old phase (QuadReverb::restartModulation), so
+        nothing clicks. Audio thread, between blocks; allocates nothing. */
+    void restart (const PlainValues& values) noexcept;
+
+    /** The output has stayed below silenceLevel for quietSeconds (or nothing ran since reset()). */
+    bool isQuiet() const noexcept { return quietSamples >= quietWindow; }
+    static constexpr float silenceLevel = 1.0e-5f; // -100 dBFS
+    /** Longer than anything the chain holds back before it is heard: the longest pre-delay, the
+        diffuser and the longest comb delay. */
+    static constexpr double quietSeconds = 1.0;
+
     /** Runs the chain in place over n samples of the two channels. */
     void process (float* left, float* right, int numSamples, const PlainValues& values) noexcept;
 
@@ -82,6 +96,7 @@ private:
     double workingRate = 44100.0;
     int sliceLength = wetBufferSize;
     bool prepared = false;
+    int quietSamples = 0, quietWindow = 44100; // audio thread (and reset())
 
     Biquad4 airShelf, nosePeak, outputLowPass;
     LinearRamp<float> outputGainRamp, roomLevelRamp, reverbLevelRamp;
