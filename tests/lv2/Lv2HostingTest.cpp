@@ -12,10 +12,15 @@
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -116,6 +121,58 @@ public:
 
     bool isRunning() const noexcept { return instance != nullptr; }
     const LilvPlugin* getPlugin() const noexcept { return plugin; }
+
+    /** The labels of the presets lilv finds for the plug-in, by preset URI. */
+    std::map<std::string, std::string> presetLabels() const
+    {
+        std::map<std::string, std::string> labels;
+        auto* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+        auto* labelUri = lilv_new_uri (world, LILV_NS_RDFS "label");
+        auto* presets = lilv_plugin_get_related (plugin, presetClass);
+        LILV_FOREACH (nodes, i, presets)
+        {
+            const auto* preset = lilv_nodes_get (presets, i);
+            lilv_world_load_resource (world, preset);
+            auto* label = lilv_world_get (world, preset, labelUri, nullptr);
+            labels[lilv_node_as_uri (preset)] = label != nullptr ? lilv_node_as_string (label) : "";
+            lilv_node_free (label);
+        }
+        lilv_nodes_free (presets);
+        lilv_node_free (labelUri);
+        lilv_node_free (presetClass);
+        return labels;
+    }
+
+    /** Restores a preset as a host does when the user picks it; false when lilv cannot read it. */
+    bool loadPreset (const std::string& uri)
+    {
+        auto* node = lilv_new_uri (world, uri.c_str());
+        auto* state = lilv_state_new_from_world (world, &urids.feature, node);
+        lilv_node_free (node);
+        if (state == nullptr)
+            return false;
+        const LV2_Feature* features[] = { &mapFeature, nullptr };
+        lilv_state_restore (state, instance, nullptr, nullptr, 0, features);
+        lilv_state_free (state);
+        return true;
+    }
+
+    /** The state the plug-in saves for its host: the one property it stores, as text. */
+    std::string savedState()
+    {
+        const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        if (iface == nullptr)
+            return {};
+        std::string saved;
+        const auto store = [] (LV2_State_Handle h, uint32_t, const void* value, size_t size, uint32_t, uint32_t) -> LV2_State_Status {
+            // The text as stored, without the terminating zero the plug-in counts in.
+            static_cast<std::string*> (h)->assign (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+            return LV2_STATE_SUCCESS;
+        };
+        const LV2_Feature* features[] = { &mapFeature, nullptr };
+        iface->save (lilv_instance_get_handle (instance), store, &saved, LV2_STATE_IS_POD, features);
+        return saved;
+    }
 
     /** Runs one block with the given MIDI messages at frame 0; returns its peak level. */
     float runBlock (std::initializer_list<std::array<uint8_t, 3>> midi = {})
@@ -224,8 +281,6 @@ TEST (Lv2Bundle, HasOneLocationIndependentUriInTheBinaryAndTheTurtleFiles)
         EXPECT_FALSE (text.contains ("file:")) << name;
     }
 
-    // The one program, as an LV2 preset, carries its name.
-    EXPECT_TRUE (bundle().getChildFile ("manifest.ttl").loadFileAsString().contains ("rdfs:label \"Default\""));
 }
 
 TEST (Lv2Bundle, SteppedParametersListTheirStepsByName)
@@ -271,5 +326,39 @@ TEST (Lv2Bundle, SingsANoteWhenInstantiatedThroughLilv)
     for (int b = 0; b < 400; ++b)
         tail = lv2.runBlock();
     EXPECT_LT (tail, 1.0e-4f);
+}
+TEST (Lv2Bundle, ListsEveryFactoryPresetAndRestoresTheBrowsersState)
+{
+    if (! test::builtPresetsAndSingersPresent())
+        GTEST_SKIP() << "factory presets not built";
+    test::BuiltContentFolders folders; // the built singers and factory presets, as installed
+    const auto factory = test::builtContentFolder().getChildFile ("Morvellan/Dolm/Factory Presets");
+
+    Lv2Instance lv2;
+    ASSERT_TRUE (lv2.isRunning());
+
+    // One preset per preset file, labelled "Category/Name" as the browser names it.
+    std::map<std::string, std::string> byLabel;
+    for (const auto& [uri, label] : lv2.presetLabels())
+        byLabel[label] = uri;
+    EXPECT_EQ ((int) byLabel.size(), factory.findChildFiles (juce::File::findFiles, true, "*.dolmpreset").size());
+    for (const auto* label : { "General/Mixed Voices", "Ensembles/Plainchant", "Textures/Shimmer Cloud" })
+        EXPECT_EQ (byLabel.count (label), 1u) << label;
+
+    // Picking a preset gives the instrument exactly the state choosing it in the browser gives.
+    const auto before = lv2.savedState();
+    for (const auto* label : { "Ensembles/Plainchant", "Choir Pads/Dark Cathedral" })
+    {
+        SCOPED_TRACE (label);
+        ASSERT_TRUE (lv2.loadPreset (byLabel[label]));
+        const juce::String name (label);
+        BramorAudioProcessor reference; // the same preset chosen in this process
+        reference.setCurrentProgram (reference.getFactoryPrograms().indexOf (name.upToFirstOccurrenceOf ("/", false, false),
+                                                                             name.fromFirstOccurrenceOf ("/", false, false)));
+        juce::MemoryBlock expected;
+        reference.getStateInformation (expected);
+        EXPECT_EQ (lv2.savedState(), expected.toBase64Encoding().toStdString());
+        EXPECT_NE (lv2.savedState(), before);
+    }
 }
 } // namespace dolm
