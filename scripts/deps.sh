@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build and test Dolm (Debian 12).
 # With "bench", also what bench/render/sample-player.sh compares against (a General MIDI sample
-# player and its SoundFont) and measures with.
+# player and its SoundFont) and measures with. With "daw", the hosts that tests/daw/ drives
+# (scripts/test.sh daw): Ardour (headless, through its Lua interpreter), jalv and a JACK server.
 set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ccache
+    python3                             # the fault campaign tool and its own tests
     juce-modules-source
     libfftw3-dev
     libebur128-dev                      # loudness and true peak of the factory presets (EBU R128)
@@ -20,6 +22,9 @@ packages=(
 )
 if [ "${1:-}" = bench ]; then
     packages+=(fluidsynth fluid-soundfont-gm sox bc)
+fi
+if [ "${1:-}" = daw ]; then
+    packages+=(ardour jalv jackd2)
 fi
 
 missing=()

@@ -31,6 +31,8 @@ DEFAULT_FAULTS = Path(__file__).resolve().parent / "faults.txt"
 # display and are slow): a fault runs those only when it names the label.
 RELEASE_LABELS = ["platform", "resources", "dsp", "tuning", "bank", "voice", "reverb", "room", "presets",
                   "processor", "render", "editor", "editor_art", "loudness", "host", "lv2"]
+# Labels whose tests are scripts rather than a test_<label> program.
+SCRIPT_LABELS = ("tools", "packaging")
 # What a label's tests need built beyond test_<label>.
 EXTRA_TARGETS = {"render": ["dolm-render"], "host": ["Dolm_VST3"], "lv2": ["Dolm_LV2"],
                  "standalone": ["Dolm_Standalone"]}
@@ -136,6 +138,37 @@ def failed_tests(log_text):
     return names
 
 
+def build_targets(fault):
+    """What to build before the fault's tests run: each label's test program and what its tests
+    need, and the Standalone application for a fault in its own code."""
+    targets = []
+    for label in fault.labels or RELEASE_LABELS:
+        if label not in SCRIPT_LABELS:
+            targets.append(f"test_{label}")
+        targets += EXTRA_TARGETS.get(label, [])
+    if fault.file.startswith(STANDALONE_SOURCES) and "Dolm_Standalone" not in targets:
+        targets.append("Dolm_Standalone")
+    return targets
+
+
+def ctest_command(fault, build_dir, jobs, timeout):
+    """The ctest call that runs the fault's tests: its labels (the Standalone's slow window checks
+    only when it names their label), narrowed by its `tests` pattern."""
+    labels = fault.labels or RELEASE_LABELS
+    cmd = ["ctest", "--test-dir", str(build_dir), f"-j{jobs}", "--timeout", str(timeout),
+           "--no-tests=error", "-L", "^(" + "|".join(labels) + ")$"]
+    if "standalone" not in labels:
+        cmd += ["-LE", "standalone"]
+    if fault.tests:
+        cmd += ["-R", fault.tests]
+    return cmd
+
+
+def campaign_errors(faults, results):
+    """The faults whose run proved nothing (no test ran, no build, a pattern not found once)."""
+    return [f.ident for f in faults if results.get(f.ident, {}).get("result") in ("no tests", "build failed", "pattern")]
+
+
 def ran_no_tests(log_text):
     """ctest found nothing to run (it then fails with --no-tests=error)."""
     return "No tests were found" in log_text or re.search(r"\b0 tests failed out of 0\b", log_text) is not None
@@ -151,30 +184,18 @@ def try_fault(fault, args, restorer, log):
             return {"result": "pattern", "detail": f"'{find}' occurs {count} times in {fault.file}"}
         text = text.replace(find, replace)
 
-    labels = fault.labels or RELEASE_LABELS
-    targets = []
-    for label in labels:
-        targets += [f"test_{label}"] + EXTRA_TARGETS.get(label, [])
-    if fault.file.startswith(STANDALONE_SOURCES) and "Dolm_Standalone" not in targets:
-        targets.append("Dolm_Standalone")
-
+    targets = build_targets(fault)
     if args.check:
         return {"result": "pattern ok"}
     args.built.update(targets)
     restorer.apply(path, original, text.encode())
     try:
         began = time.monotonic()
-        if run(["cmake", "--build", args.build_dir, f"-j{args.jobs}", "--target", *targets], log, 3600) != 0:
+        if targets and run(["cmake", "--build", args.build_dir, f"-j{args.jobs}", "--target", *targets], log, 3600) != 0:
             return {"result": "build failed", "detail": "the fault does not compile", "seconds": time.monotonic() - began}
         built = time.monotonic()
         mark = Path(log).stat().st_size
-        cmd = ["ctest", "--test-dir", args.build_dir, f"-j{args.jobs}", "--timeout", str(args.timeout),
-               "--no-tests=error", "-L", "^(" + "|".join(labels) + ")$"]
-        if "standalone" not in labels:
-            cmd += ["-LE", "standalone"]
-        if fault.tests:
-            cmd += ["-R", fault.tests]
-        code = run(cmd, log, 3600)
+        code = run(ctest_command(fault, args.build_dir, args.jobs, args.timeout), log, 3600)
         with open(log, "rb") as f:
             f.seek(mark)
             output = f.read().decode(errors="replace")
@@ -303,7 +324,7 @@ def main():
     print("\n" + report)
     if args.report:
         Path(args.report).write_text(report + "\n")
-    errors = [f.ident for f in faults if results.get(f.ident, {}).get("result") in ("no tests", "build failed", "pattern")]
+    errors = campaign_errors(faults, results)
     if errors:
         sys.exit("campaign errors (fix the faults file): " + ", ".join(errors))
 
