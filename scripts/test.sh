@@ -12,6 +12,11 @@
 #
 #   bash scripts/test.sh [stage...]          (default: all five, in this order)
 #
+# One more stage runs only when named (it needs hosts that CI does not install):
+#   daw      Dolm in real hosts (tests/daw/): Ardour, headless, bounces a session with the VST3 and
+#            the LV2 several ways and compares the exports sample by sample; jalv lists and loads
+#            the LV2 presets. Installs ardour, jalv and jackd2 (scripts/deps.sh daw).
+#
 # Build folders: build/, build-deb/, build-asan/, build-tsan/, build-fuzz/ (DOLM_BUILD_DIR replaces
 # "build").
 # Every folder is configured with the options its stage needs stated explicitly, so a folder
@@ -32,8 +37,8 @@ stages=("$@")
 [ ${#stages[@]} -gt 0 ] || stages=(release package asan tsan fuzz)
 for stage in "${stages[@]}"; do
     case "$stage" in
-        release|package|asan|tsan|fuzz) ;;
-        *) echo "unknown stage '$stage' (release, package, asan, tsan, fuzz)" >&2; exit 2 ;;
+        release|package|asan|tsan|fuzz|daw) ;;
+        *) echo "unknown stage '$stage' (release, package, asan, tsan, fuzz, daw)" >&2; exit 2 ;;
     esac
 done
 
@@ -111,6 +116,18 @@ stage_fuzz() {
             echo "-- fuzz_$target FAILED; the input is in $dir/findings/"
         fi
     done
+    return $failed
+}
+
+# DAW: the plug-ins and the renderer of the release build, in Ardour and jalv. Both checks run and
+# print their figures; the stage fails when either does.
+stage_daw() {
+    bash scripts/deps.sh daw
+    configure_release
+    cmake --build "$build" -j"$jobs" --target Dolm_VST3 Dolm_LV2 dolm-render
+    local failed=0
+    bash tests/daw/ardour-bounce-check.sh "$build" || failed=1
+    bash tests/daw/jalv-preset-check.sh "$build" || failed=1
     return $failed
 }
 
