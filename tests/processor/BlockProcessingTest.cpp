@@ -24,6 +24,11 @@ public:
     void startNote (int note, float, juce::SynthesiserSound*, int) override { current = note; log.push_back ("on " + std::to_string (note)); }
     void stopNote (float, bool) override { log.push_back ("off"); clearCurrentNote(); }
     void legatoNoteChange (int note, float) override { current = note; log.push_back ("move " + std::to_string (note)); }
+    void tuningChanged() noexcept override
+    {
+        if (isVoiceActive()) // a sounding note is retuned
+            log.push_back ("retune");
+    }
     void pitchWheelMoved (int) override {}
     void controllerMoved (int, int) override {}
     bool isNoteReleased() const noexcept override { return false; }
@@ -100,9 +105,20 @@ TEST_F (BlockTiming, EventsAroundTuningMessagesKeepTheirSamples)
                (Log { "render 0+64 of 512", "render 64+192 of 512", "on 60", "render 256+44 of 512", "move 62",
                       "render 300+100 of 512", "render 400+50 of 512", "move 64", "render 450+62 of 512" }));
 
-    // At the block's start, and together with a note at its own sample.
+    // At the block's start (retuning the sounding key 64), and together with notes at its own
+    // sample: each of them is handled once.
     EXPECT_EQ (process (512, { { 0, tuning }, { 192, on (65) }, { 192, tuning } }),
-               (Log { "render 0+192 of 512", "move 65", "render 192+320 of 512" }));
+               (Log { "retune", "render 0+192 of 512", "move 65", "render 192+320 of 512" }));
+    EXPECT_EQ (process (512, { { 100, on (67) }, { 300, on (69) }, { 300, on (71) }, { 300, tuning } }),
+               (Log { "render 0+100 of 512", "move 67", "render 100+200 of 512", "move 69", "move 71", "render 300+212 of 512" }));
+}
+
+TEST_F (BlockTiming, ATuningMessageRetunesFromItsOwnSample)
+{
+    // Key 64 sounds; the message retunes it halfway through the block, not before.
+    const uint8_t retune[] = { 0x7f, 0x7f, 0x08, 0x02, 0x00, 0x01, 64, 63, 0x7a, 0x71 };
+    EXPECT_EQ (process (512, { { 0, on (64) }, { 256, juce::MidiMessage::createSysExMessage (retune, (int) sizeof (retune)) } }),
+               (Log { "on 64", "render 0+256 of 512", "retune", "render 256+256 of 512" }));
 }
 
 TEST_F (BlockTiming, AnEmptyBlockStillHandlesItsEvents)
