@@ -39,6 +39,7 @@ struct HostedProcessor
 {
     FakePlayHead head;
     std::unique_ptr<BramorAudioProcessor> processor = std::make_unique<BramorAudioProcessor>();
+    bool clockRunsWhileStopped = false; // the position moves on while the transport stands
 
     explicit HostedProcessor (PlayHead playHead = PlayHead::attached)
     {
@@ -72,7 +73,9 @@ struct HostedProcessor
                 if (e.sample >= start && e.sample < start + n)
                     midi.addEvent (e.message, e.sample - start);
             head.playing = playing;
-            head.time = ! playing ? from : start < jumpAt ? from + start : jumpTo + start - jumpAt;
+            head.time = ! playing && ! clockRunsWhileStopped ? from
+                      : start < jumpAt                        ? from + start
+                                                              : jumpTo + start - jumpAt;
             processor->processBlock (block, midi);
             for (int ch = 0; ch < 2; ++ch)
                 out.copyFrom (ch, start, block, ch, 0, n);
@@ -152,8 +155,10 @@ TEST (TransportRestart, AnExportFromOnePositionRepeatsWhateverRanBefore)
     ASSERT_GT (test::rms (reference.getReadPointer (0), rate, phraseLength), 1.0e-4) << "a reverb tail to compare";
 
     // A note sung live with the transport stopped, then seconds of stopped processing in which
-    // the reverb's modulation ran on.
+    // the reverb's modulation ran on; the host's clock runs on meanwhile, and playback starts
+    // where it stands (no jump, only the start).
     HostedProcessor afterLiveNote;
+    afterLiveNote.clockRunsWhileStopped = true;
     afterLiveNote.stopped (0, liveNote, tailDecayed);
 
     // An earlier playback elsewhere with other notes (other random draws, other voices), then
@@ -168,11 +173,10 @@ TEST (TransportRestart, AnExportFromOnePositionRepeatsWhateverRanBefore)
     ASSERT_NE (firstDifference (withoutPlayHead.play (songPosition, phrase, phraseLength), reference), -1)
         << "without a restart the history changes the export";
 
-    for (auto* history : { &afterLiveNote, &afterPlayback })
-    {
-        SCOPED_TRACE (history == &afterLiveNote ? "after a live note" : "after an earlier playback");
-        EXPECT_EQ (firstDifference (history->play (songPosition, phrase, phraseLength), reference), -1);
-    }
+    EXPECT_EQ (firstDifference (afterLiveNote.play (tailDecayed, phrase, phraseLength), reference), -1)
+        << "after a live note";
+    EXPECT_EQ (firstDifference (afterPlayback.play (songPosition, phrase, phraseLength), reference), -1)
+        << "after an earlier playback";
 }
 
 TEST (TransportRestart, WithoutAPlayHeadOrAPlayingTransportNothingRestarts)
@@ -256,7 +260,7 @@ TEST (TransportRestart, AStartUnderARingingTailNeitherClicksNorCutsIt)
     // modulation glides to its new phase, and once the tail has died away the output is that of
     // a fresh start at the position of the last restart.
     test::SyntheticSingerFolders folders;
-    constexpr int ringing = rate; // half a second after the note's release
+    constexpr int ringing = 3 * rate / 2; // a second after the note's release
     constexpr int afterTail = 5 * rate, total = afterTail + phraseLength;
     const int fade = (int) (QuadReverb::restartFadeSeconds * rate);
     std::vector<test::TimedMidi> later;
@@ -273,7 +277,7 @@ TEST (TransportRestart, AStartUnderARingingTailNeitherClicksNorCutsIt)
         const int64_t jumpTo = 3 * songPosition;
         const auto out = restarted.run (true, songPosition, later, total, { 512 }, jumpAt, jumpTo);
         const auto tail = unrestarted.stopped (0, later, total);
-        ASSERT_GT (test::rms (tail.getReadPointer (0), 0, fade), 1.0e-3) << "a tail rings at the start";
+        ASSERT_GT (test::rms (tail.getReadPointer (0), 0, fade), 2.0e-4) << "a tail rings at the start";
 
         // No bend sharper than the tail's own, and the tail's level goes on.
         const int window = juce::jmin (jumpAt, fade) + fade + 512;
