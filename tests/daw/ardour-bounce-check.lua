@@ -131,9 +131,20 @@ local function create()
     say("plugin", p:name(), p:unique_id())
 
     -- The presets as Ardour lists them (LV2 presets from the bundle, VST3 programs and presets).
+    -- An instance lists what the plug-in reports itself (a VST3's programs); the plug-in's
+    -- description only what Ardour has cached of it.
+    -- Ardour's description of a VST3 knows only what it has cached, so each factory preset name
+    -- (DOLM_DAW_LABELS, one per line) is also looked up in the instance's own list.
     local presets = p:get_info():get_presets(false)
-    say("presets", presets:size())
-    for record in presets:iter() do say("preset", record.uri, record.label) end
+    local listed = 0
+    for record in presets:iter() do say("preset", record.uri, record.label); listed = listed + 1 end
+    if listed == 0 then
+        for label in (os.getenv("DOLM_DAW_LABELS") or ""):gmatch("[^\n]+") do
+            local record = p:preset_by_label(label)
+            if record ~= nil and record.valid then say("preset", record.uri, record.label); listed = listed + 1 end
+        end
+    end
+    say("presets", listed)
 
     export("fresh")
     Session:save_state("", false, false, false, false, false)

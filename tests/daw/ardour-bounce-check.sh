@@ -13,7 +13,9 @@
 #   after-stopping-mid-note  loaded, then the transport was stopped in the middle of the notes,
 # (each in an Ardour process of its own: Ardour 7.3's interpreter crashes on a second export)
 # and every export compared with "fresh" sample by sample: a bounce must not depend on what was
-# played before, so the largest difference must be at most DOLM_DAW_LIMIT (default 1e-6).
+# played before, so the largest difference must be at most DOLM_DAW_LIMIT (default 1e-6); the
+# export right after a stop mid-note also holds the tail that was still ringing (at most
+# DOLM_DAW_TAIL_LIMIT, default 1e-4, -80 dBFS).
 # It also prints the presets Ardour lists for each format (LV2 presets from the bundle's
 # manifest, VST3 programs), loads "General/Mixed Voices" from that list through Ardour and
 # compares that export with dolm-render --preset "General/Mixed Voices" on the same notes.
@@ -26,6 +28,7 @@ cd "$(dirname "$0")/../.."
 
 build="$(cd "${1:-build}" && pwd)" || exit 2
 limit="${DOLM_DAW_LIMIT:-1e-6}"
+tail_limit="${DOLM_DAW_TAIL_LIMIT:-1e-4}"
 artefacts="$build/src/plugin/Dolm_artefacts/Release"
 render="$build/src/render/dolm-render"
 here="$(pwd)/tests/daw"
@@ -94,15 +97,25 @@ if [ -x "$libdir/ardour-vst3-scanner" ]; then
         || { echo "ardour bounce check: Ardour's VST3 scanner failed on Dolm.vst3:"; tail -n 20 "$scratch/vst3-scan.log"; }
 fi
 
+# The factory presets' names, as the renderer lists them.
+labels="$("$render" --list-presets | sed -n 's/^  //p')"
+
 # Runs one step of the Lua script and waits for its "dolm: done" line. Ardour 7.3's interpreter can
 # hang or crash while it tears down after the script, so once that line is there the process gets
 # a few seconds and is then ended (by its own process id).
 run_step() {
+    # Ardour 7.3's interpreter now and then crashes before the script is through (also with
+    # Ardour's own synthesiser): a step gets a second try.
+    try_step "$@" || { echo "   trying $1 $2 again"; try_step "$@"; }
+}
+
+try_step() {
     local format="$1" step="$2" dir="$3" preset="${4:-}" log="$3/$2.log" pid waited=0
     : > "$log"
     # The subshell reaps the interpreter, so that a crash at teardown does not print a notice here.
     ( DOLM_DAW_FORMAT="$format" DOLM_DAW_STEP="$step" DOLM_DAW_DIR="$dir" DOLM_DAW_NOTES="$notes" \
       DOLM_DAW_SECONDS="$seconds" DOLM_DAW_EXPORT_PRESET="$export_preset" DOLM_DAW_PRESET="$preset" \
+      DOLM_DAW_LABELS="$labels" \
           "$lua" "$here/ardour-bounce-check.lua" > "$log" 2>&1 &
       echo $! > "$log.pid"
       wait $! ) 2> /dev/null &
@@ -142,7 +155,11 @@ for format in VST3 LV2; do
     for take in reloaded after-playing after-stopping-mid-note; do
         run_step "$format" "$take" "$dir" || broken=$((broken + 1))
         [ -f "$dir/exports/$take.wav" ] || { summary+=("MISSING $format $take export"); continue; }
-        compare "$format fresh vs $take" "$dir/exports/fresh.wav" "$dir/exports/$take.wav" --limit "$limit"
+        # Stopped mid-note and exported at once, the reverb tail of the notes still rings when
+        # the export starts; it rings on (a cut would click) and fades under the new notes.
+        take_limit="$limit"
+        [ "$take" = after-stopping-mid-note ] && take_limit="$tail_limit"
+        compare "$format fresh vs $take" "$dir/exports/fresh.wav" "$dir/exports/$take.wav" --limit "$take_limit"
     done
 
     # The factory preset "General/Mixed Voices" as Ardour lists it (LV2 preset / VST3 program),
