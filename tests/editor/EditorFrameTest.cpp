@@ -4,6 +4,7 @@
 #include "MouseDriver.h"
 
 #include "editor/BramorAudioProcessorEditor.h"
+#include "presets/PresetFormat.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -353,5 +354,20 @@ TEST_F (EditorFixture, OnlyStatesOfThisInstrumentAreImported)
     for (size_t i = 0; i < noise.getSize(); ++i)
         noise[i] = (char) random.nextInt (256);
     EXPECT_FALSE (editor->isApplicablePresetData (noise.getData(), noise.getSize()));
+}
+TEST (EditorPresets, AFactoryPresetLoadedInTheBrowserBecomesTheHostsProgram)
+{
+    if (! test::builtPresetsAndSingersPresent())
+        GTEST_SKIP() << "factory presets not built";
+    test::BuiltContentFolders folders;
+    BramorAudioProcessor processor;
+    BramorAudioProcessorEditor editor (processor);
+    ASSERT_GT (processor.getNumPrograms(), 1);
+
+    // What the browser tells the editor once it has loaded a library preset.
+    editor.presetLoaded (nameHash ("Choir Pads"), nameHash ("Dark Cathedral"));
+    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), "Choir Pads/Dark Cathedral");
+    editor.presetLoaded (nameHash ("Textures"), nameHash ("Siren Glide"));
+    EXPECT_EQ (processor.getProgramName (processor.getCurrentProgram()), "Textures/Siren Glide");
 }
 } // namespace dolm

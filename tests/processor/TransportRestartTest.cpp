@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace dolm
 {
 namespace
@@ -234,6 +236,37 @@ TEST (TransportRestart, ANoteHeldThroughTheStartSingsOn)
     const auto after = restarted.play (songPosition, {}, rate / 2);
     ASSERT_GT (test::rms (after.getReadPointer (0), 0, rate / 2), 0.01) << "the note sings";
     EXPECT_EQ (firstDifference (unrestarted.stopped (0, {}, rate / 2), after), -1);
+}
+
+TEST (TransportRestart, ANoteStruckOverAHeldOneDrawsAsAfterAFreshStart)
+{
+    // A key held through the start keeps what it drew, but the next note draws its random
+    // detune and placement afresh, whatever the notes before drew. Each note's share is its
+    // host's output with the note less the output without it (room and reverb off: the sum is
+    // linear).
+    test::SyntheticSingerFolders folders;
+    const std::vector<test::TimedMidi> longHistory { { 0, on (60, 90) }, { 2000, on (64, 90) }, { 6000, off (60) },
+                                                     { 7000, off (64) }, { 9000, on (62, 100) } };
+    const std::vector<test::TimedMidi> shortHistory { { 9000, on (62, 100) } };
+    const auto shareOfTheNextNote = [] (const std::vector<test::TimedMidi>& history) {
+        std::array<juce::AudioBuffer<float>, 2> outs;
+        for (const bool struck : { true, false })
+        {
+            HostedProcessor host;
+            test::setPlain (*host.processor, Param::reverbLevel, 0.0f);
+            test::setPlain (*host.processor, Param::roomLevel, 0.0f);
+            test::setPlain (*host.processor, Param::voiceRandomness, 1.0f);
+            host.stopped (0, history, rate / 2);
+            outs[struck ? 0 : 1] = host.play (songPosition, struck ? std::vector<test::TimedMidi> { { 1000, on (67, 100) } }
+                                                                    : std::vector<test::TimedMidi> {}, rate / 2);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            outs[0].addFrom (ch, 0, outs[1], ch, 0, rate / 2, -1.0f);
+        return outs[0];
+    };
+    const auto afterLong = shareOfTheNextNote (longHistory), afterShort = shareOfTheNextNote (shortHistory);
+    ASSERT_GT (test::rms (afterShort.getReadPointer (0), 0, rate / 2), 0.01) << "the next note sings";
+    EXPECT_LT (largestDifference (afterLong, afterShort, 0, rate / 2, 0), 1.0e-5f);
 }
 
 TEST (TransportRestart, AJumpStartsAfresh)
