@@ -113,6 +113,46 @@ void BM_ProcessBlock (benchmark::State& state)
     report (state);
 }
 
+/** A host's transport that plays on, one block after the other. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (samples);
+        return info;
+    }
+    void advance (int n) noexcept { samples += n; }
+
+private:
+    int64_t samples = 0;
+};
+
+/** As BM_ProcessBlock, in a host that reports a playing transport (its per-block check). */
+void BM_ProcessBlockPlaying (benchmark::State& state)
+{
+    SingingProcessor s ((int) state.range (0), (int) state.range (1));
+    if (! s.ready())
+    {
+        state.SkipWithError ("no singer material: build the content target first");
+        return;
+    }
+    PlayingTransport transport;
+    s.processor->setPlayHead (&transport);
+    for (auto _ : state)
+    {
+        s.processor->processBlock (s.buffer, s.noMidi);
+        transport.advance (blockSize);
+        benchmark::DoNotOptimize (s.buffer.getReadPointer (0));
+    }
+    s.processor->setPlayHead (nullptr);
+    if (s.soundingVoices() != state.range (0))
+        state.SkipWithError ("voices stopped sounding during the run");
+    report (state);
+}
+
 void BM_VoicesOnly (benchmark::State& state)
 {
     SingingProcessor s ((int) state.range (0), (int) state.range (1));
@@ -342,6 +382,7 @@ void voiceCases (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (BM_ProcessBlock)->Apply (voiceCases);
+BENCHMARK (BM_ProcessBlockPlaying)->Apply (voiceCases);
 BENCHMARK (BM_VoicesOnly)->Apply (voiceCases);
 BENCHMARK (BM_BlockTimes)->ArgNames ({ "block", "pure" })->Args ({ 64, 0 })->Args ({ 128, 0 })->Args ({ 128, 1 })
     ->Iterations (3)->Unit (benchmark::kMillisecond);
