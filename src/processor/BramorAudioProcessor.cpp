@@ -297,9 +297,9 @@ void BramorAudioProcessor::renderVoicesAndOutputChain (juce::AudioBuffer<float>&
 void BramorAudioProcessor::renderVoices (juce::AudioBuffer<float>& block, const juce::MidiBuffer& midi) noexcept
 {
     // The synthesiser takes its lock, handles the events in time order and splits the rendering
-    // at them (sub-blocks of at least 32 samples after the first split). It hands each event on
-    // as a framework message, which copies a system-exclusive message (tuning) to the heap: those
-    // go to it straight from the buffer instead, with the rendering split at them.
+    // at each of them, at its own sample. It hands each event on as a framework message, which
+    // copies a system-exclusive message (tuning) to the heap: those go to it straight from the
+    // buffer instead, with the rendering split at them.
     const int n = block.getNumSamples();
     if (std::none_of (midi.cbegin(), midi.cend(), isSysEx))
     {

@@ -278,8 +278,9 @@ private:
     /** The factory program of the library's current preset, or -1. */
     int programOfCurrentPreset() const;
 
-    // MIDI of one slice of a long host block, and a block's MIDI without its system-exclusive
-    // messages (capacity reserved in the constructor).
+    // MIDI of one slice of a long host block, and of one part of a block split at its tuning
+    // messages: the events before the part's end and those at it (capacity reserved in the
+    // constructor).
     static constexpr size_t sliceMidiCapacity = 65536;
     juce::MidiBuffer sliceMidi, partMidi, partEndMidi;
 

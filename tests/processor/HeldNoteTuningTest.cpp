@@ -12,11 +12,11 @@ namespace dolm
 {
 namespace
 {
+using test::noteOff;
+using test::noteOn;
 using test::TimedMidi;
 constexpr double rate = 48000.0;
 
-juce::MidiMessage noteOn (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 double equalTempered (int note, double a4 = 440.0) { return a4 * std::pow (2.0, (note - 69) / 12.0); }
 
 constexpr double pureThird = 386.3137, pureFifth = 701.955; // 5/4 and 3/2 in cents

@@ -12,11 +12,11 @@ namespace dolm
 {
 namespace
 {
+using test::noteOff;
+using test::noteOn;
 using test::TimedMidi;
 constexpr double rate = 48000.0;
 
-juce::MidiMessage noteOn (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); }
-juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 double equalTempered (int note) { return test::noteFrequency (note); }
 
 double peakFrequency (const float* x, int from, int to, double guess, double spanCents = 40.0)

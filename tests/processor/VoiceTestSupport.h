@@ -109,6 +109,10 @@ struct TimedMidi
     juce::MidiMessage message;
 };
 
+/** A key pressed (and let go) on channel 1, as a keyboard sends it. */
+inline juce::MidiMessage noteOn (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+inline juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
+
 /** Renders `total` samples in blocks of `blockSize`, each event in the block it falls into. */
 inline juce::AudioBuffer<float> render (BramorAudioProcessor& p, const std::vector<TimedMidi>& events,
                                         int total, int blockSize = 512)
